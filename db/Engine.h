@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace velmora::db {
+
+// Firebird's embedded engine opens a database file exclusively unless it runs in SuperClassic
+// mode. Tillo, Orvane and velmora-db share one file on a one-PC bar, so before the client
+// library is first used we point FIREBIRD at a root folder of our own whose firebird.conf asks
+// for SuperClassic and whose other entries link to the system's engine files.
+// A FIREBIRD already set in the environment is respected (an administrator's own root).
+class Engine {
+public:
+    // Prepares the folder once per process and sets FIREBIRD; returns the folder in use.
+    static std::string ensureRoot();
+    // Where the system's engine files live (plugins, intl, firebird.msg, ...).
+    static std::string systemRoot();
+
+    // Ends the process with the given exit code. The embedded engine keeps threads of its own
+    // (a finished backup's or restore's among them) that crash a program which unloads the
+    // engine, by exit() or by fb_shutdown(), while they still run. So every program that used
+    // the database leaves through here once its connections are closed: output is flushed and
+    // the process ends without unloading libraries. Committed work is on disk by then; the other
+    // processes sharing the file clear this one's locks as after any ended client.
+    [[noreturn]] static void exitProcess(int code);
+};
+
+} // namespace velmora::db

@@ -1,0 +1,103 @@
+#include "db/Schema.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "db/Error.h"
+#include "db/SqlScript.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+namespace velmora::db {
+
+namespace {
+
+bool hasLog(Transaction& tr) {
+    return query01(tr, "select 1 from rdb$relations where rdb$relation_name = 'TBL_SCHEMA_LOG'").has_value();
+}
+
+void ensureLog(Database& db) {
+    Transaction tr(db);
+    if (hasLog(tr))
+        return;
+    exec(tr, "create table TBL_SCHEMA_LOG ("
+             " FLD_FILE varchar(64) not null primary key,"
+             " FLD_APPLIED timestamp default current_timestamp not null)");
+    tr.commit();
+}
+
+} // namespace
+
+void Schema::run(Database& db, const ScriptFile& script) {
+    Transaction tr(db);
+    for (const SqlStatement& s : splitSqlScript(script.text)) {
+        try {
+            exec(tr, s.text);
+            tr.commitRetaining();
+        } catch (const Error& e) {
+            throw Error(std::string(script.name) + ", line " + std::to_string(s.line) + ": " + e.what(),
+                        e.gdsCodes(), e.sqlCode());
+        }
+    }
+    tr.commit();
+}
+
+std::vector<std::string> Schema::applied(Database& db) {
+    Transaction tr(db, TransactionKind::LookUp);
+    if (!hasLog(tr))
+        return {};
+    Statement st(tr, "select FLD_FILE from TBL_SCHEMA_LOG order by FLD_FILE");
+    st.open();
+    std::vector<std::string> names;
+    while (st.fetch())
+        names.push_back(st.get<std::string>("FLD_FILE"));
+    return names;
+}
+
+std::vector<std::string> Schema::pending(Database& db) {
+    const auto done = applied(db);
+    std::vector<std::string> names;
+    for (const auto& s : schemaScripts())
+        if (std::find(done.begin(), done.end(), s.name) == done.end())
+            names.emplace_back(s.name);
+    return names;
+}
+
+std::vector<std::string> Schema::applyMissing(Database& db, const std::vector<ScriptFile>& scripts,
+                                              const std::string& prefix) {
+    ensureLog(db);
+    const auto done = applied(db);
+    std::vector<std::string> names;
+    for (const auto& script : scripts) {
+        const std::string name = prefix + std::string(script.name);
+        if (std::find(done.begin(), done.end(), name) != done.end())
+            continue;
+        run(db, script);
+        Transaction tr(db);
+        exec(tr, "insert into TBL_SCHEMA_LOG (FLD_FILE) values (?)", name);
+        tr.commit();
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> Schema::upgrade(Database& db) { return applyMissing(db, schemaScripts(), ""); }
+
+std::vector<std::string> Schema::addDemoData(Database& db) { return applyMissing(db, demoScripts(), "demo/"); }
+
+Database Schema::create(const ConnectionSettings& settings, const Database::CreateOptions& options) {
+    Database db = Database::create(settings, options);
+    try {
+        upgrade(db);
+    } catch (...) {
+        try {
+            db.drop();
+        } catch (...) {
+            // The first error is the one worth reporting.
+        }
+        throw;
+    }
+    return db;
+}
+
+} // namespace velmora::db

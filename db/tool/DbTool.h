@@ -1,0 +1,16 @@
+#pragma once
+
+namespace velmora::db {
+
+// Exit codes of velmora-db.
+enum DbToolExit {
+    ExitOk = 0,
+    ExitUsage = 1,   // wrong command line
+    ExitFailed = 2,  // the database or the engine refused the work; the message says why
+    ExitExists = 3,  // create/restore: the target file is already there
+    ExitBehind = 4,  // status: the schema has scripts not yet applied
+};
+
+int runDbTool(int argc, char** argv);
+
+} // namespace velmora::db

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "db/ConnectionSettings.h"
+#include "db/Database.h"
+
+namespace velmora::test {
+
+// A temporary folder removed with its contents when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A fresh database file for one test. With the schema it is a copy of a database built once per
+// test process from the schema scripts; without it, an empty database.
+class TestDatabase {
+public:
+    enum class Content { Empty, Schema, Demo };
+    explicit TestDatabase(Content content = Content::Schema);
+
+    const std::string& path() const { return m_path; }
+    db::ConnectionSettings settings() const;
+    // A new connection to the file.
+    db::Database connect() const;
+
+private:
+    TempDir m_dir;
+    std::string m_path;
+};
+
+} // namespace velmora::test
