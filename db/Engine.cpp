@@ -50,10 +50,19 @@ void writeIfChanged(const fs::path& path, const std::string& content) {
 std::string prepare() {
     if (const char* own = std::getenv("FIREBIRD"); own && *own)
         return own;
-    const fs::path root = folderFor();
+    const std::string root = folderFor();
+    Engine::prepareRoot(root, FirebirdConf);
+    setenv("FIREBIRD", root.c_str(), 1);
+    return root;
+}
+
+} // namespace
+
+void Engine::prepareRoot(const std::string& folder, const std::string& firebirdConf) {
+    const fs::path root = folder;
     const fs::path system = Engine::systemRoot();
     fs::create_directories(root);
-    writeIfChanged(root / "firebird.conf", FirebirdConf);
+    writeIfChanged(root / "firebird.conf", firebirdConf);
     for (const char* entry : {"plugins", "lib", "UDF", "firebird.msg", "plugins.conf"}) {
         const fs::path target = system / entry;
         if (!fs::exists(target))
@@ -81,11 +90,7 @@ std::string prepare() {
         fs::copy_file(from, tmp, fs::copy_options::overwrite_existing);
         fs::rename(tmp, to);
     }
-    setenv("FIREBIRD", root.c_str(), 1);
-    return root.string();
 }
-
-} // namespace
 
 std::string Engine::systemRoot() {
     for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",

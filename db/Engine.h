@@ -13,6 +13,9 @@ class Engine {
 public:
     // Prepares the folder once per process and sets FIREBIRD; returns the folder in use.
     static std::string ensureRoot();
+    // Writes a root folder: the given firebird.conf, links to the system's engine files and a
+    // copy of the character-set module. Also used to give a test server a root of its own.
+    static void prepareRoot(const std::string& folder, const std::string& firebirdConf);
     // Where the system's engine files live (plugins, intl, firebird.msg, ...).
     static std::string systemRoot();
 

@@ -1,0 +1,122 @@
+#include "tests/support/TestServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "db/Engine.h"
+
+namespace velmora::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* ServerBinary = "/usr/sbin/firebird";
+constexpr const char* Isql = "/usr/bin/isql-fb";
+constexpr const char* SystemSecurityDb = "/var/lib/firebird/3.0/system/security3.fdb";
+
+int freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+    return ntohs(addr.sin_port);
+}
+
+bool accepts(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(s);
+    return ok;
+}
+
+} // namespace
+
+std::optional<std::string> TestServer::unavailable() {
+    if (access(ServerBinary, X_OK) != 0)
+        return std::string(ServerBinary) + " is not installed";
+    if (access(Isql, X_OK) != 0)
+        return std::string(Isql) + " is not installed";
+    if (access(SystemSecurityDb, R_OK) != 0)
+        return std::string(SystemSecurityDb) + " cannot be read";
+    return std::nullopt;
+}
+
+TestServer::TestServer() {
+    if (auto why = unavailable())
+        throw std::runtime_error(*why);
+    m_port = freePort();
+    const std::string root = m_root.path().string();
+    const std::string security = m_root.file("security3.fdb");
+    db::Engine::prepareRoot(root, "ServerMode = Super\n"
+                                  "RemoteServicePort = " + std::to_string(m_port) + "\n"
+                                  "RemoteBindAddress = 127.0.0.1\n"
+                                  "SecurityDatabase = " + security + "\n"
+                                  "TracePlugin =\n");
+    fs::create_directories(m_root.path() / "lock");
+    fs::copy_file(SystemSecurityDb, security);
+
+    // The server's own locks, apart from the embedded engines of the test processes.
+    const std::string env = "FIREBIRD='" + root + "' FIREBIRD_LOCK='" + root + "/lock' ";
+    const std::string setPassword = "printf \"create or alter user SYSDBA password '" + std::string(Password) +
+                                    "' using plugin Srp;\\ncommit;\\n\" | " + env + Isql + " -q -user SYSDBA '" +
+                                    security + "' > /dev/null";
+    if (std::system(setPassword.c_str()) != 0)
+        throw std::runtime_error("Cannot set the test server's password");
+
+    m_pid = fork();
+    if (m_pid == 0) {
+        setenv("FIREBIRD", root.c_str(), 1);
+        setenv("FIREBIRD_LOCK", (root + "/lock").c_str(), 1);
+        execl(ServerBinary, ServerBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && !accepts(m_port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!accepts(m_port)) {
+        stop();
+        throw std::runtime_error("The test server did not start");
+    }
+}
+
+TestServer::~TestServer() { stop(); }
+
+void TestServer::stop() {
+    if (m_pid <= 0)
+        return;
+    // At once, as a power cut would: the server would otherwise wait for its clients to leave.
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
+std::string TestServer::database(const std::string& fileName) const {
+    return "127.0.0.1/" + std::to_string(m_port) + ":" + m_data.file(fileName);
+}
+
+db::ConnectionSettings TestServer::settings(const std::string& fileName) const {
+    db::ConnectionSettings s;
+    s.database = database(fileName);
+    s.password = Password;
+    return s;
+}
+
+} // namespace velmora::test
