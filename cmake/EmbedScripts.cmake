@@ -1,6 +1,7 @@
 # Writes a C++ source that holds SQL scripts as string literals, so that the programs and the
 # tests carry the schema with them and never look for it on disk.
-# Usage: cmake -DOUTPUT=file.cpp -DFUNCTION=name -DFILES="a.sql;b.sql" -P EmbedScripts.cmake
+# Usage: cmake -DOUTPUT=file.cpp -DFUNCTION=name -DFILES="a.sql|b.sql" -P EmbedScripts.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "")
 foreach(path IN LISTS FILES)
   get_filename_component(name ${path} NAME)
