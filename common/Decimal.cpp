@@ -1,6 +1,7 @@
 #include "common/Decimal.h"
 
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 
 namespace velmora::common {
@@ -228,5 +229,7 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
     const int scale = a.m_scale > b.m_scale ? a.m_scale : b.m_scale;
     return rescale(a.m_units, a.m_scale, scale) <=> rescale(b.m_units, b.m_scale, scale);
 }
+
+std::ostream& operator<<(std::ostream& out, const Decimal& value) { return out << value.toString(); }
 
 } // namespace velmora::common

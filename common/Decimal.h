@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <iosfwd>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ private:
     std::int64_t m_units = 0;
     int m_scale = 0;
 };
+
+// Prints toString(): for logs and test messages.
+std::ostream& operator<<(std::ostream& out, const Decimal& value);
 
 // The scales of the database's numeric columns.
 inline constexpr int MoneyScale = 3;   // NUMERIC(18,3): money, prices, quantities

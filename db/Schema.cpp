@@ -81,9 +81,33 @@ std::vector<std::string> Schema::applyMissing(Database& db, const std::vector<Sc
     return names;
 }
 
-std::vector<std::string> Schema::upgrade(Database& db) { return applyMissing(db, schemaScripts(), ""); }
+std::vector<std::string> Schema::upgrade(Database& db) {
+    auto applied = applyMissing(db, schemaScripts(), "");
+    refreshStatistics(db);
+    return applied;
+}
 
-std::vector<std::string> Schema::addDemoData(Database& db) { return applyMissing(db, demoScripts(), "demo/"); }
+std::vector<std::string> Schema::addDemoData(Database& db) {
+    auto applied = applyMissing(db, demoScripts(), "demo/");
+    refreshStatistics(db);
+    return applied;
+}
+
+void Schema::refreshStatistics(Database& db) {
+    Transaction tr(db);
+    std::vector<std::string> indexes;
+    {
+        Statement st(tr, "select trim(rdb$index_name) as NAME from rdb$indices "
+                         "where coalesce(rdb$system_flag, 0) = 0");
+        st.open();
+        while (st.fetch())
+            indexes.push_back(st.get<std::string>("NAME"));
+    }
+    // The names come from the catalogue itself.
+    for (const auto& name : indexes)
+        exec(tr, "set statistics index " + quotedIdentifier(name));
+    tr.commit();
+}
 
 Database Schema::create(const ConnectionSettings& settings, const Database::CreateOptions& options) {
     Database db = Database::create(settings, options);

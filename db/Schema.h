@@ -31,6 +31,10 @@ public:
     // as "demo/NAME").
     static std::vector<std::string> addDemoData(Database& db);
 
+    // Recomputes the selectivity of every index, so that the optimizer plans look-ups on what
+    // the tables hold now; velmora-db upgrade and demo run it.
+    static void refreshStatistics(Database& db);
+
     // Runs one script, committing after each statement (later statements use the objects that
     // earlier ones create). An error names the script and the line of the failing statement.
     static void run(Database& db, const ScriptFile& script);

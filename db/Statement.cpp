@@ -405,6 +405,14 @@ std::size_t Statement::parameterCount() const {
     });
 }
 
+std::string Statement::plan() const {
+    return call([&] {
+        Status st;
+        const char* text = m_impl->statement->getPlan(&st, false);
+        return std::string(text ? text : "");
+    });
+}
+
 Row query1With(Transaction& tr, std::string_view sql, std::span<const Value> params) {
     auto row = query01With(tr, sql, params);
     if (!row)
@@ -435,21 +443,21 @@ std::optional<std::string> generatorName(Transaction& tr, std::string_view name)
     return row->get<std::string>("NAME");
 }
 
-std::string quoted(const std::string& identifier) {
-    std::string q = "\"";
-    for (char c : identifier)
-        q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
 std::int64_t genId(Transaction& tr, std::string_view generator, std::int64_t step) {
     auto name = generatorName(tr, generator);
     if (!name)
         throw Error::usage("No such generator: " + std::string(generator));
-    return query1(tr, "select gen_id(" + quoted(*name) + ", " + std::to_string(step) + ") as V from rdb$database")
+    return query1(tr, "select gen_id(" + quotedIdentifier(*name) + ", " + std::to_string(step) + ") as V from rdb$database")
         .get<std::int64_t>("V");
 }
 } // namespace
+
+std::string quotedIdentifier(std::string_view name) {
+    std::string q = "\"";
+    for (char c : name)
+        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
 
 bool generatorExists(Transaction& tr, std::string_view name) { return generatorName(tr, name).has_value(); }
 std::int64_t nextValue(Transaction& tr, std::string_view generator, std::int64_t step) {

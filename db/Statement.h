@@ -60,6 +60,8 @@ public:
     // Column names of the result, in order.
     std::vector<std::string> columnNames() const;
     std::size_t parameterCount() const;
+    // The server's access plan ("PLAN (T INDEX (...))"), to check that a look-up uses an index.
+    std::string plan() const;
 
 private:
     struct Impl;
@@ -83,6 +85,10 @@ template <class... A> std::optional<Row> query01(Transaction& tr, std::string_vi
     const Value params[] = {Value(args)..., Value()};
     return query01With(tr, sql, std::span<const Value>(params, sizeof...(A)));
 }
+
+// An identifier in double quotes, for the rare statement that must name an object read from the
+// catalogue (a generator, an index); never for names typed by a user.
+std::string quotedIdentifier(std::string_view name);
 
 // Generators. The name is checked against the catalogue before it is used, so a name read from
 // a table (a document kind's counter) cannot change what the statement does.
