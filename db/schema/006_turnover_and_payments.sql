@@ -60,8 +60,9 @@ end^
    added to FLD_PAY_SUMA of the document it names (FLD_TYPE 0: a delivery of TBL_IN, 1: a sales
    invoice of TBL_SELL; by number FLD_DOC_COUNT and kind FLD_DOC_TYPE, invoices also by date
    when FLD_DOC_DATA is given). A document is paid (FLD_PAYED = 1, on its lines too) once its
-   paid sum reaches its total rounded to the 2 decimals in which payments are proposed, and
-   unpaid again when an annulled payment takes it below. */
+   paid sum is above 0 and reaches its total rounded to the 2 decimals in which payments are
+   proposed, and unpaid again when an annulled payment takes it below. A document no payment has
+   named keeps the flag it was written with. */
 
 create procedure PAY_APPLY (PAY_TYPE integer, DOC_COUNT numeric(18,0), DOC_TYPE integer, DOC_DATA date,
     AMOUNT numeric(18,3)) as
@@ -70,7 +71,8 @@ begin
   if (PAY_TYPE = 0) then
   begin
     update TBL_IN set FLD_PAY_SUMA = coalesce(FLD_PAY_SUMA, 0) + :AMOUNT,
-        FLD_PAYED = iif(coalesce(FLD_PAY_SUMA, 0) + :AMOUNT >= round(coalesce(FLD_TOTAL, 0), 2), 1, 0)
+        FLD_PAYED = iif(coalesce(FLD_PAY_SUMA, 0) + :AMOUNT > 0
+                        and coalesce(FLD_PAY_SUMA, 0) + :AMOUNT >= round(coalesce(FLD_TOTAL, 0), 2), 1, 0)
       where FLD_COUNT = :DOC_COUNT and FLD_TYPE = :DOC_TYPE;
     update TBL_INITEMS i set FLD_PAYED = (select first 1 h.FLD_PAYED from TBL_IN h
                                             where h.FLD_COUNT = i.FLD_COUNT and h.FLD_TYPE = i.FLD_TYPE)
@@ -79,7 +81,8 @@ begin
   else
   begin
     update TBL_SELL set FLD_PAY_SUMA = coalesce(FLD_PAY_SUMA, 0) + :AMOUNT,
-        FLD_PAYED = iif(coalesce(FLD_PAY_SUMA, 0) + :AMOUNT >= round(coalesce(FLD_TOTAL, 0), 2), 1, 0)
+        FLD_PAYED = iif(coalesce(FLD_PAY_SUMA, 0) + :AMOUNT > 0
+                        and coalesce(FLD_PAY_SUMA, 0) + :AMOUNT >= round(coalesce(FLD_TOTAL, 0), 2), 1, 0)
       where FLD_COUNT = :DOC_COUNT and FLD_TYPE = :DOC_TYPE and (:DOC_DATA is null or FLD_DATA = :DOC_DATA);
     update TBL_SELLITEMS i set FLD_PAYED = (select first 1 h.FLD_PAYED from TBL_SELL h
                                               where h.FLD_COUNT = i.FLD_COUNT and h.FLD_TYPE = i.FLD_TYPE

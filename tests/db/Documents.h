@@ -17,6 +17,13 @@ using db::Transaction;
 
 inline Decimal dec(const char* text) { return Decimal::fromString(text); }
 
+// A number written as text in a test ("2.50") or computed.
+struct Num {
+    Decimal value;
+    Num(const char* text) : value(dec(text)) {}
+    Num(const Decimal& d) : value(d) {}
+};
+
 struct StockRow {
     Decimal quan, dquan, squan, rquan, scrquan, avrPrice, dostPr;
     std::optional<Date> dostDate, sellDate;
@@ -58,8 +65,8 @@ inline void addVendor(Transaction& tr, int id, const std::string& vatnum) {
 
 struct Line {
     int stockId;
-    const char* quan;
-    const char* price; // unit price: the delivery price of a delivery line, the sale price otherwise
+    Num quan;
+    Num price; // unit price: the delivery price of a delivery line, the sale price otherwise
     int recId = 0;
 };
 
@@ -68,7 +75,7 @@ inline void postDelivery(Transaction& tr, int count, int vendor, const std::vect
                          Time time, int kind = 2) {
     Decimal total;
     for (const auto& l : lines)
-        total += (dec(l.quan) * dec(l.price)).rounded(3);
+        total += (l.quan.value * l.price.value).rounded(3);
     db::exec(tr,
              "insert into TBL_IN (FLD_COUNT, FLD_DOC_NUM, FLD_STATUS, FLD_DOST, FLD_TYPE, FLD_PAY_TYPE, FLD_PAYED, "
              "FLD_DATA, FLD_TIME, FLD_SUMA, FLD_VAT, FLD_TOTAL) values (?, ?, 0, ?, ?, 2, 0, ?, ?, ?, 0, ?)",
@@ -79,8 +86,8 @@ inline void postDelivery(Transaction& tr, int count, int vendor, const std::vect
                  "insert into TBL_INITEMS (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_REC_ID, FLD_STOCK_ID, FLD_DOC_NUM, "
                  "FLD_DATA, FLD_TIME, FLD_DOST, FLD_PAC_QUAN, FLD_PACKET, FLD_QUAN, FLD_PRICE, FLD_SUMA, FLD_DOST_PR) "
                  "values (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)",
-                 count, kind, l.recId ? l.recId : rec++, l.stockId, count, date, time, vendor, dec(l.quan),
-                 dec(l.quan), dec(l.price), (dec(l.quan) * dec(l.price)).rounded(3), dec(l.price));
+                 count, kind, l.recId ? l.recId : rec++, l.stockId, count, date, time, vendor, l.quan.value,
+                 l.quan.value, l.price.value, (l.quan.value * l.price.value).rounded(3), l.price.value);
 }
 
 // Annulling a delivery sets the header and every line to 1; posting again sets them back to 0.
@@ -93,7 +100,7 @@ inline void postSale(Transaction& tr, int count, int client, const std::vector<L
                      int kind = 3) {
     Decimal total;
     for (const auto& l : lines)
-        total += (dec(l.quan) * dec(l.price)).rounded(3);
+        total += (l.quan.value * l.price.value).rounded(3);
     db::exec(tr,
              "insert into TBL_SELL (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_PAY_TYPE, FLD_PAYED, FLD_CLIENT, FLD_DATA, "
              "FLD_TIME, FLD_SUMA, FLD_TOTAL) values (?, 0, ?, 2, 0, ?, ?, ?, ?, ?)",
@@ -103,8 +110,8 @@ inline void postSale(Transaction& tr, int count, int client, const std::vector<L
         db::exec(tr,
                  "insert into TBL_SELLITEMS (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_REC_ID, FLD_DATA, FLD_TIME, "
                  "FLD_CLIENT, FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_SUMA) values (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 count, kind, l.recId ? l.recId : rec++, date, time, client, l.stockId, dec(l.quan), dec(l.price),
-                 (dec(l.quan) * dec(l.price)).rounded(3));
+                 count, kind, l.recId ? l.recId : rec++, date, time, client, l.stockId, l.quan.value, l.price.value,
+                 (l.quan.value * l.price.value).rounded(3));
 }
 
 // A sales invoice is annulled by its header alone; its lines keep status 0.
@@ -113,30 +120,26 @@ inline void setSaleStatus(Transaction& tr, int count, int status, Date date, int
              count, kind, date);
 }
 
-struct BillLine {
-    int stockId;
-    const char* quan;
-    const char* price;
-};
+using BillLine = Line;
 
 // A closed bill as the register writes it: lines, then the header.
 inline void storeBill(Transaction& tr, int bon, int period, int user, const std::vector<BillLine>& lines, Date date,
-                      Time time, const char* service = "0") {
+                      Time time, Num service = "0") {
     Decimal total;
     const db::Timestamp moment{date, time};
     for (const auto& l : lines) {
-        const Decimal lineTotal = (dec(l.quan) * dec(l.price)).rounded(3);
+        const Decimal lineTotal = (l.quan.value * l.price.value).rounded(3);
         total += lineTotal;
         db::exec(tr,
                  "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_USER, FLD_DATA, FLD_TIME, "
                  "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_DATETIME) values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 bon, period, user, date, time, l.stockId, dec(l.quan), dec(l.price), lineTotal, moment);
+                 bon, period, user, date, time, l.stockId, l.quan.value, l.price.value, lineTotal, moment);
     }
     db::exec(tr,
              "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, FLD_SUMA2, "
              "FLD_ENTERED, FLD_INVOICE, FLD_FISCAL, FLD_TOTAL, FLD_DATETIME, FLD_USE_SERVICE, FLD_SERVICE) "
              "values (?, ?, ?, ?, 1, ?, ?, ?, 0, 1, ?, ?, ?, ?)",
-             bon, period, date, time, user, total, total, total, moment, dec(service).isZero() ? 0 : 1, dec(service));
+             bon, period, date, time, user, total, total, total, moment, service.value.isZero() ? 0 : 1, service.value);
 }
 
 inline void setBillStatus(Transaction& tr, int bon, Date date, int status) {
