@@ -80,7 +80,7 @@ std::string templateFor(TestDatabase::Content content) {
 
 } // namespace
 
-TestDatabase::TestDatabase(Content content) : m_path(m_dir.file("velmora.fdb")) {
+TestDatabase::TestDatabase(Content content, const std::string& fileName) : m_path(m_dir.file(fileName)) {
     fs::copy_file(templateFor(content), m_path);
 }
 

@@ -27,9 +27,11 @@ private:
 class TestDatabase {
 public:
     enum class Content { Empty, Schema, Demo };
-    explicit TestDatabase(Content content = Content::Schema);
+    explicit TestDatabase(Content content = Content::Schema, const std::string& fileName = "velmora.fdb");
 
     const std::string& path() const { return m_path; }
+    // The folder holding the file, with a trailing separator.
+    std::string folder() const { return m_dir.path().string() + "/"; }
     db::ConnectionSettings settings() const;
     // A new connection to the file.
     db::Database connect() const;

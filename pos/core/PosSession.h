@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pos/core/BillCommands.h"
+#include "pos/core/Operator.h"
+#include "pos/core/PosSettings.h"
+#include "pos/core/uDataMod.h"
+#include "pos/core/uPOSClasses.h"
+
+namespace velmora::pos {
+
+// One run of the register: its settings, data module, the one bill it reuses for every table,
+// the operator logged in and the commands that store bills.
+class PosSession {
+public:
+    PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts);
+
+    // Connects both connections and loads the stand list; false with data().lastError() to show.
+    bool connect();
+    // Logs an operator in (see TDBase::logIn) and makes him the bill's operator; applies the
+    // service rate rule. False leaves the previous operator's flags cleared.
+    bool logIn(const std::string& code, const std::string& password);
+
+    const PosSettings& settings() const { return m_settings; }
+    const Operator& currentOperator() const { return m_operator; }
+    TDBase& data() { return m_data; }
+    TBon& bill() { return m_bill; }
+    BillCommands& commands() { return m_commands; }
+    const std::vector<Stand>& stands() const { return m_stands; }
+
+    // Empties the bill and marks it closed, as after every finished bill.
+    void clearBill();
+
+private:
+    PosSettings m_settings; // the service percent may grow during the run (see logIn)
+    TDBase m_data;
+    TBon m_bill;
+    BillCommands m_commands;
+    Operator m_operator;
+    std::vector<Stand> m_stands;
+};
+
+} // namespace velmora::pos

@@ -1,0 +1,350 @@
+#include "pos/core/uDataMod.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "common/Password.h"
+#include "common/Text.h"
+#include "db/Statement.h"
+#include "pos/core/uPOSClasses.h"
+
+namespace velmora::pos {
+
+using db::Date;
+using db::Row;
+using db::Statement;
+using db::Timestamp;
+
+namespace {
+
+std::string code4(int code) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", code);
+    return buf;
+}
+
+std::optional<int> parseCode(const std::string& text) {
+    const std::string t = common::trim(text);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (ec != std::errc() || end != t.data() + t.size() || t.empty())
+        return std::nullopt;
+    return value;
+}
+
+bool digitsOnly(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+MenuItem menuItemOf(const Row& r) {
+    MenuItem m;
+    m.code = parseCode(r.get<std::string>("FLD_PLU")).value_or(0);
+    m.stockId = r.get<int>("FLD_STOCK_ID");
+    m.name = r.get<std::string>("FLD_NAME");
+    m.price = r.get<Decimal>("FLD_SELL_PR1");
+    m.averageCost = r.get<Decimal>("FLD_AVR_PRICE");
+    m.stand = r.get<int>("FLD_STAND");
+    m.disabled = r.get<int>("FLD_DISABLE") != 0;
+    if (r.has("FLD_MAX_DSC"))
+        m.maxDiscount = r.get<Decimal>("FLD_MAX_DSC");
+    return m;
+}
+
+} // namespace
+
+TDBase::TDBase(const PosSettings& settings) : m_settings(settings) {}
+
+TDBase::~TDBase() {
+    // A transaction still running is committed on the way out, as the register always has;
+    // errors while closing are of no use to anyone any more.
+    try {
+        if (m_mainTr && m_mainTr->isActive())
+            m_mainTr->commit();
+    } catch (...) {
+    }
+}
+
+bool TDBase::connect() {
+    m_lookUpTr.reset();
+    m_mainTr.reset();
+    m_lookUp.reset();
+    m_main.reset();
+    const db::ConnectionSettings c = m_settings.connection();
+    try {
+        m_main.emplace(db::Database::attach(c));
+        m_mainTr.emplace(*m_main, db::TransactionKind::Main);
+        m_lookUp.emplace(db::Database::attach(c));
+        m_lookUpTr.emplace(*m_lookUp, db::TransactionKind::LookUp);
+        return true;
+    } catch (const db::Error& e) {
+        const bool reached = m_main.has_value();
+        m_lookUpTr.reset();
+        m_mainTr.reset();
+        m_lookUp.reset();
+        m_main.reset();
+        m_lastError = reached ? std::string("DatabaseError. ") + e.what()
+                              : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
+                                    e.what();
+        return false;
+    }
+}
+
+db::Transaction& TDBase::mainTransaction() {
+    if (!m_mainTr)
+        throw db::Error::usage("The database is not connected");
+    return *m_mainTr;
+}
+
+db::Database& TDBase::mainDatabase() {
+    if (!m_main)
+        throw db::Error::usage("The database is not connected");
+    return *m_main;
+}
+
+db::Transaction& TDBase::lookUps() {
+    if (!m_lookUpTr)
+        throw db::Error::usage("The database is not connected");
+    return *m_lookUpTr;
+}
+
+std::vector<Stand> TDBase::loadStands() {
+    std::vector<Stand> stands;
+    Statement st(lookUps(), "select * from tbl_stands");
+    st.open();
+    while (st.fetch())
+        stands.push_back({st.get<int>("FLD_ID"), st.get<std::string>("FLD_NAME"), st.get<std::string>("FLD_PORT"),
+                          st.get<int>("FLD_PORT_TYPE")});
+    return stands;
+}
+
+std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
+    if (!digitsOnly(code) || !m_lookUpTr)
+        return std::nullopt;
+    Statement st(lookUps(), "select * from tbl_users where fld_sname = ? and fld_type = 1");
+    st.open(code);
+    while (st.fetch()) {
+        const Row r = st.row();
+        const auto check = common::verifyPassword(r.get<std::string>("FLD_PASSWORD"), password);
+        if (!check.ok)
+            continue;
+        Operator op;
+        op.id = r.get<int>("FLD_ID");
+        op.name = r.get<std::string>("FLD_NAME");
+        op.manager = r.get<int>("FLD_MAN") != 0;
+        op.serviceAllowed = r.get<int>("FLD_SERVICE") != 0;
+        op.serviceRate = r.get<Decimal>("FLD_SERV");
+        for (int i = 0; i < 11; ++i)
+            op.rights[static_cast<std::size_t>(i)] = r.get<int>("FLD_F" + std::to_string(i + 1)) != 0;
+        if (check.needsRehash) {
+            // Stored from now on as a hash, in a transaction of its own so that no bill waits on it.
+            try {
+                db::Transaction tr(mainDatabase());
+                db::exec(tr, "update tbl_users set fld_password = ? where fld_id = ? and fld_type = 1",
+                         common::hashPassword(password), op.id);
+                tr.commit();
+            } catch (const db::Error&) {
+                // The log-in stands; the old form is replaced at the next one.
+            }
+        }
+        return op;
+    }
+    return std::nullopt;
+}
+
+LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& params) {
+    LookUp found;
+    try {
+        Statement st(lookUps(), sql);
+        st.openWith(params);
+        if (!st.fetch())
+            return found; // missing
+        found.item = menuItemOf(st.row());
+    } catch (const db::Error& e) {
+        m_lastError = std::string("DatabaseError. ") + e.what();
+        return found;
+    }
+    if (found.item.stockId <= 0)
+        found.result = LookUpMissing;
+    else if (found.item.disabled)
+        found.result = LookUpDisabled;
+    else
+        found.result = LookUpFound;
+    return found;
+}
+
+LookUp TDBase::lookUpCode(int code) {
+    return menuLine("select m.*, s.fld_max_dsc from tbl_menu_items m, tbl_stoki s where m.fld_stock_id = s.fld_id "
+                    "and m.fld_plu = ? and m.fld_menu_id = ?",
+                    {code4(code), m_settings.workMenu});
+}
+
+LookUp TDBase::lookUpStock(int stockId) {
+    return menuLine("select * from tbl_menu_items where fld_stock_id = ? and fld_menu_id = ?",
+                    {stockId, m_settings.workMenu});
+}
+
+std::optional<ClientCard> TDBase::clientCard(const std::string& number) {
+    try {
+        auto row = db::query01(lookUps(), "select first 1 * from TBL_CLCARD where fld_card_num = ?", number);
+        if (!row)
+            return std::nullopt;
+        return ClientCard{number, row->get<std::string>("FLD_NAME"), row->get<Decimal>("FLD_DSC")};
+    } catch (const db::Error& e) {
+        m_lastError = std::string("DatabaseError. ") + e.what();
+        return std::nullopt;
+    }
+}
+
+std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
+    std::vector<MenuItem> items;
+    Statement st(lookUps(), "select * from tbl_menu_items where fld_name starting with ? and fld_menu_id = ? "
+                            "order by fld_name");
+    st.open(namePrefix, m_settings.workMenu);
+    while (st.fetch())
+        items.push_back(menuItemOf(st.row()));
+    return items;
+}
+
+StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
+    auto order = db::query01(lookUps(), "select * from tbl_rorder where fld_client = ? and fld_table = ? and fld_closed = 0",
+                             bill.guest, bill.table);
+    if (!order) {
+        bill.newOrder = true;
+        bill.orderId = 0;
+        bill.orderNumber = 1;
+        return OrderNew;
+    }
+    if (order->get<int>("FLD_USER") != op.id && !op.manager)
+        return OrderOfOtherOperator;
+    bill.orderId = order->get<int>("FLD_ID");
+    bill.orderNumber = order->get<int>("FLD_ORD_NUM") + 1;
+    bill.oldBalance = order->get<Decimal>("FLD_NEW_SALDO");
+    bill.newBalance = bill.oldBalance;
+    bill.newOrder = false;
+    if (op.manager)
+        bill.operatorId = order->get<int>("FLD_USER"); // the manager goes on in the first operator's name
+    Statement lines(mainTransaction(), "select * from tbl_rorderitems where fld_client = ? and fld_table = ? and fld_id = ?");
+    lines.open(bill.guest, bill.table, bill.orderId);
+    while (lines.fetch())
+        bill.addStoredLine(lines.get<int>("FLD_STOCK_ID"), lines.get<int>("FLD_ORD_NUM"), lines.get<Decimal>("FLD_QUAN"),
+                           lines.get<Decimal>("FLD_PRICE"));
+    return StorageOk;
+}
+
+namespace {
+void insertOrderLine(Statement& st, const TBonItem& l, const TBon& bill, const Timestamp& now, bool withMoment) {
+    st.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
+               l.quantity, l.price, l.total, now.time,
+               withMoment ? db::Value(now) : db::Value());
+}
+constexpr const char* InsertOrderLine =
+    "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
+    "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+} // namespace
+
+StorageResult TDBase::writeKitchenOrder(TBon& bill) {
+    if (m_settings.defTableClient)
+        return StorageOk;
+    db::Transaction& tr = mainTransaction();
+    const Timestamp now = Timestamp::now();
+    if (bill.newOrder || bill.orderId == 0)
+        bill.orderId = static_cast<int>(db::nextValue(tr, "RORD_ID_GEN"));
+    Statement ins(tr, InsertOrderLine);
+    for (const auto& l : bill.lines)
+        if (l.orderNumber == bill.orderNumber && !l.stored)
+            insertOrderLine(ins, l, bill, now, true);
+    const db::Value values[] = {bill.orderNumber, 0, bill.operatorId, bill.table, bill.guest, 0, 0, bill.newBalance,
+                                bill.oldBalance, now.date, now.time, now, bill.orderId};
+    if (bill.newOrder)
+        Statement(tr, "insert into tbl_rorder (FLD_ORD_NUM, FLD_BON_ID, FLD_USER, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, "
+                      "FLD_REPORT_ID, FLD_NEW_SALDO, FLD_OLD_SALDO, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_ID) "
+                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .executeWith(values);
+    else
+        Statement(tr, "update tbl_rorder set FLD_ORD_NUM = ?, FLD_BON_ID = ?, FLD_USER = ?, FLD_TABLE = ?, "
+                      "FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, "
+                      "FLD_DATA = ?, FLD_TIME = ?, FLD_DATETIME = ? where FLD_ID = ?")
+            .executeWith(values);
+    return StorageOk;
+}
+
+StorageResult TDBase::writeVoids(const std::vector<TBonItem>& voids, const TBon& bill) {
+    if (bill.orderId == 0 || bill.table == 0 || bill.guest == 0 || voids.empty())
+        return StorageOk;
+    db::Transaction& tr = mainTransaction();
+    try {
+        const Timestamp now = Timestamp::now();
+        Statement ins(tr, InsertOrderLine);
+        for (const auto& l : voids)
+            insertOrderLine(ins, l, bill, now, false);
+        tr.commit();
+        return StorageOk;
+    } catch (const db::Error& e) {
+        m_lastError = std::string("DatabaseError. ") + e.what();
+        tr.rollback();
+        return StorageFailed;
+    }
+}
+
+StorageResult TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
+    db::Transaction& tr = mainTransaction();
+    const Timestamp now = Timestamp::now();
+    bill.billNumber = static_cast<int>(db::nextValue(tr, "BON_ID_GEN"));
+    const int period = static_cast<int>(db::currentValue(tr, "OTCHET_ID_GEN"));
+    // The serial number column holds six characters; a longer setting must not stop every bill.
+    const std::string serial = common::utf8Left(bill.registerSerial, 6);
+    const db::Value cardId = bill.cardApplied ? db::Value(bill.cardNumber) : db::Value();
+    db::exec(tr,
+             "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "
+             "FLD_ENTERED, FLD_FISCAL, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_DISC_SUM, FLD_INVOICE, FLD_CARD, "
+             "FLD_USE_SERVICE, FLD_SERVICE, FLD_CARD_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+             bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
+             bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
+             bill.service ? 1 : 0, serviceAmount, cardId);
+    Statement ins(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
+                      "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
+                      "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
+                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const auto& s : bill.summary)
+        ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity, s.price,
+                    s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0, bill.discountPercent,
+                    cardId, now.date, now.time, now);
+    return StorageOk;
+}
+
+StorageResult TDBase::closeTableOrder(const TBon& bill) {
+    if (m_settings.defTableClient || bill.orderId == 0)
+        return StorageOk;
+    db::exec(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? and fld_table = ? and fld_client = ?",
+             bill.orderId, bill.table, bill.guest);
+    return StorageOk;
+}
+
+StorageResult TDBase::reloadClosedBill(TBon& bill, int billNumber) {
+    db::Transaction& tr = mainTransaction();
+    try {
+        Statement st(tr, "SELECT * FROM TBL_BONITEMS WHERE FLD_BON = ? AND FLD_DATA = ?");
+        st.open(billNumber, Date::today());
+        while (st.fetch())
+            bill.addStoredLine(st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"), st.get<Decimal>("FLD_PRICE"));
+        tr.commit();
+        bill.billNumber = billNumber;
+        return StorageOk;
+    } catch (const db::Error& e) {
+        m_lastError = std::string("DatabaseError. ") + e.what();
+        tr.rollback();
+        return StorageFailed;
+    }
+}
+
+void TDBase::markFiscal(int billNumber) {
+    try {
+        db::Transaction tr(mainDatabase());
+        db::exec(tr, "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?", billNumber, Date::today());
+        tr.commit();
+    } catch (const db::Error&) {
+        // The receipt is printed; the mark is a convenience for the review.
+    }
+}
+
+} // namespace velmora::pos

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "tests/pos/PosFixture.h"
+
+using namespace velmora;
+using namespace velmora::test;
+using db::query1;
+using db::query01;
+
+namespace {
+
+class BillStorageTest : public ::testing::Test {
+protected:
+    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
+
+    // What another program sees once the register committed.
+    db::Row look(const std::string& sql) {
+        db::Database db = file.connect();
+        db::Transaction tr(db, db::TransactionKind::LookUp);
+        return query1(tr, sql);
+    }
+    bool exists(const std::string& sql) {
+        db::Database db = file.connect();
+        db::Transaction tr(db, db::TransactionKind::LookUp);
+        return query01(tr, sql).has_value();
+    }
+};
+
+TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("1", "1111"));
+    auto& bill = desk.session.bill();
+    EXPECT_EQ(desk.open(5, 1), pos::OrderNew);
+    EXPECT_EQ(bill.orderNumber, 1);
+    ASSERT_TRUE(bill.addByCode(12, Decimal()));
+    ASSERT_TRUE(bill.addByCode(1, Decimal()));
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    const auto first = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
+    EXPECT_EQ(first.get<int>("FLD_ORD_NUM"), 1);
+    EXPECT_EQ(first.get<Decimal>("FLD_NEW_SALDO"), dec("11.4"));
+    desk.session.clearBill();
+
+    // Reopened: kitchen order 2, and the stored total becomes the old balance.
+    EXPECT_EQ(desk.open(5, 1), pos::StorageOk);
+    EXPECT_EQ(bill.orderNumber, 2);
+    EXPECT_EQ(bill.lineCount(), 2);
+    EXPECT_EQ(bill.oldBalance, dec("11.4"));
+    ASSERT_TRUE(bill.addByCode(12, Decimal()));
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    const auto second = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
+    EXPECT_EQ(second.get<int>("FLD_ORD_NUM"), 2);
+    EXPECT_EQ(second.get<Decimal>("FLD_OLD_SALDO"), dec("11.4"));
+    EXPECT_EQ(second.get<Decimal>("FLD_NEW_SALDO"), dec("15.9"));
+    desk.session.clearBill();
+
+    // Closed: one bill line per code and price, the table order closed, stock taken.
+    EXPECT_EQ(desk.open(5, 1), pos::StorageOk);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok);
+    EXPECT_GT(bill.billNumber, 0);
+    EXPECT_FALSE(exists("select 1 from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0"));
+    const auto stored = look("select count(*) as N, sum(FLD_TOTAL) as T from TBL_BONITEMS where FLD_BON = " +
+                             std::to_string(bill.billNumber));
+    EXPECT_EQ(stored.get<int>("N"), 2);
+    EXPECT_EQ(stored.get<Decimal>("T"), dec("15.9"));
+    const auto header = look("select * from TBL_BON where FLD_BON = " + std::to_string(bill.billNumber));
+    EXPECT_EQ(header.get<int>("FLD_FISCAL"), 1);
+    EXPECT_EQ(header.get<int>("FLD_CLEAR"), 1);
+    EXPECT_EQ(look("select FLD_SQUAN from TBL_STOKI where FLD_ID = 67 and FLD_RECIPE = 1").get<Decimal>("FLD_SQUAN"),
+              dec("2"));
+}
+
+TEST_F(BillStorageTest, ManagerContinuesAnotherOperatorsTable) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("1", "1111"));
+    desk.open(7, 2);
+    desk.session.bill().addByCode(12, Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    desk.session.clearBill();
+
+    ASSERT_TRUE(desk.session.logIn("2", "2222"));
+    EXPECT_EQ(desk.open(7, 2), pos::OrderOfOtherOperator);
+    EXPECT_TRUE(desk.session.bill().lines.empty());
+    desk.session.clearBill();
+
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    EXPECT_EQ(desk.open(7, 2), pos::StorageOk);
+    EXPECT_EQ(desk.session.bill().operatorId, 1); // the bill goes on in the first operator's name
+    desk.session.bill().addByCode(1, Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    EXPECT_EQ(look("select fld_user from tbl_rorder where fld_table = 7").get<int>("FLD_USER"), 1);
+}
+
+TEST_F(BillStorageTest, SingleBillModeStoresNoTableOrders) {
+    Desk desk(file, "DefTableClient=1\n");
+    ASSERT_TRUE(desk.session.logIn("1", "1111"));
+    desk.open(1, 1);
+    desk.session.bill().addByCode(12, Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    EXPECT_FALSE(exists("select 1 from tbl_rorder"));
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    EXPECT_FALSE(exists("select 1 from tbl_rorder"));
+    EXPECT_TRUE(exists("select 1 from tbl_bon"));
+}
+
+TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    desk.open(3, 1);
+    desk.session.bill().addByCode(12, Decimal());
+    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    const int today = desk.session.bill().billNumber;
+    EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(today)).get<int>("FLD_FISCAL"), 0);
+    desk.session.clearBill();
+    {
+        db::Database db = file.connect();
+        db::Transaction tr(db);
+        db::exec(tr, "update TBL_BON set FLD_DATA = FLD_DATA - 1 where FLD_BON = ?", today);
+        db::exec(tr, "update TBL_BONITEMS set FLD_DATA = FLD_DATA - 1 where FLD_BON = ?", today);
+        tr.commit();
+    }
+    const auto yesterday = desk.session.commands().reprint(desk.session.bill(), today);
+    EXPECT_FALSE(yesterday.ok);
+    EXPECT_EQ(yesterday.message, "НЕ Е НАМЕРЕН БОН");
+
+    desk.session.clearBill();
+    desk.open(3, 1);
+    desk.session.bill().addByCode(1, Decimal());
+    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    const int number = desk.session.bill().billNumber;
+    desk.session.clearBill();
+    ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number).ok);
+    EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 1);
+}
+
+TEST_F(BillStorageTest, TwoDesksKeepOneOpenOrderPerTableAndNothingIsLost) {
+    Desk desk1(file), desk2(file);
+    ASSERT_TRUE(desk1.session.logIn("1", "1111"));
+    ASSERT_TRUE(desk2.session.logIn("1", "1111"));
+    EXPECT_EQ(desk1.open(9, 1), pos::OrderNew);
+    EXPECT_EQ(desk2.open(9, 1), pos::OrderNew); // neither has stored it yet
+    desk1.session.bill().addByCode(12, Decimal());
+    desk2.session.bill().addByCode(1, Decimal());
+    ASSERT_TRUE(desk1.session.commands().sendOrder(desk1.session.bill()).ok);
+    const auto refused = desk2.session.commands().sendOrder(desk2.session.bill());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find("Маса 9, клиент 1 вече има отворена поръчка."), std::string::npos) << refused.message;
+    // The second desk keeps what was rung, and can close it on its own.
+    ASSERT_EQ(desk2.session.bill().lines.size(), 1u);
+    EXPECT_EQ(desk2.session.bill().orderId, 0);
+    desk2.session.data().mainTransaction().rollback();
+    EXPECT_EQ(look("select count(*) as N from tbl_rorder where fld_table = 9 and fld_closed = 0").get<int>("N"), 1);
+}
+
+TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    desk.open(4, 1);
+    auto& bill = desk.session.bill();
+    bill.addByCode(12, Decimal());
+    bill.addByCode(1, Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    desk.session.clearBill();
+    desk.open(4, 1);
+    bill.addByCode(11, Decimal()); // a new kitchen order, sent by the closing itself
+    // The stock item of code 1 disappears from under the register (the archive erased it).
+    db::Database db = file.connect();
+    auto renumber = [&](int from, int to) {
+        db::Transaction tr(db);
+        db::exec(tr, "update TBL_STOKI set FLD_ID = ? where FLD_ID = ?", to, from);
+        tr.commit();
+    };
+    renumber(61, 9061);
+    const auto failed = desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.message.find("Няма стока с номер 61"), std::string::npos) << failed.message;
+    EXPECT_EQ(bill.lines.size(), 3u); // still on the register
+    EXPECT_EQ(bill.billNumber, 0);
+    EXPECT_FALSE(exists("select 1 from TBL_BON"));
+    EXPECT_TRUE(exists("select 1 from tbl_rorder where fld_table = 4 and fld_closed = 0"));
+    // The new kitchen order went through before the failure.
+    EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 3);
+
+    renumber(9061, 61);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok);
+    // ... and is not sent a second time by the next try.
+    EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 3);
+    EXPECT_EQ(look("select count(*) as N from TBL_BONITEMS").get<int>("N"), 3);
+    EXPECT_FALSE(exists("select 1 from tbl_rorder where fld_table = 4 and fld_closed = 0"));
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+// A register session on a fresh copy of the demo restaurant.
+#include <memory>
+
+#include "common/IniFile.h"
+#include "db/Statement.h"
+#include "pos/core/PosSession.h"
+#include "tests/support/TestDatabase.h"
+
+namespace velmora::test {
+
+using common::Decimal;
+using pos::PosSession;
+using pos::PosSettings;
+
+inline Decimal dec(const char* s) { return Decimal::fromString(s); }
+
+// Settings as a restaurant's tillo.ini would give them, on the given database folder.
+inline PosSettings demoSettings(const TestDatabase& file, const std::string& extraIni = "") {
+    common::IniFile ini;
+    ini.loadFromString("[Global]\nWorkMenu=1\n" + extraIni);
+    PosSettings s = PosSettings::load(ini, "/nowhere");
+    s.dataPath = file.folder();
+    return s;
+}
+
+struct Desk {
+    pos::NoKitchenTickets tickets;
+    pos::NoReceipts receipts;
+    PosSession session;
+
+    Desk(const TestDatabase& file, const std::string& extraIni = "")
+        : session(demoSettings(file, extraIni), tickets, receipts) {
+        if (!session.connect())
+            throw std::runtime_error(session.data().lastError());
+    }
+    // Opens table and guest as the register does before ringing.
+    pos::StorageResult open(int table, int guest) {
+        auto& bill = session.bill();
+        bill.table = table;
+        bill.guest = guest;
+        const auto result = session.data().loadTableOrder(bill, session.currentOperator());
+        bill.closed = false;
+        return result;
+    }
+};
+
+} // namespace velmora::test
