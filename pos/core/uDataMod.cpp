@@ -65,6 +65,7 @@ TDBase::~TDBase() {
 }
 
 bool TDBase::connect() {
+    m_prepared.clear();
     m_lookUpTr.reset();
     m_mainTr.reset();
     m_lookUp.reset();
@@ -99,6 +100,14 @@ db::Database& TDBase::mainDatabase() {
     if (!m_main)
         throw db::Error::usage("The database is not connected");
     return *m_main;
+}
+
+db::Statement& TDBase::prepared(db::Transaction& tr, const std::string& sql) {
+    const auto key = std::pair(&tr, sql);
+    auto found = m_prepared.find(key);
+    if (found == m_prepared.end())
+        found = m_prepared.emplace(key, Statement(tr, sql)).first;
+    return found->second;
 }
 
 db::Transaction& TDBase::lookUps() {
@@ -154,11 +163,12 @@ std::optional<Operator> TDBase::logIn(const std::string& code, const std::string
 LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& params) {
     LookUp found;
     try {
-        Statement st(lookUps(), sql);
+        Statement& st = prepared(lookUps(), sql);
         st.openWith(params);
         if (!st.fetch())
             return found; // missing
         found.item = menuItemOf(st.row());
+        st.close();
     } catch (const db::Error& e) {
         m_lastError = std::string("DatabaseError. ") + e.what();
         return found;
@@ -249,7 +259,7 @@ StorageResult TDBase::writeKitchenOrder(TBon& bill) {
     const Timestamp now = Timestamp::now();
     if (bill.newOrder || bill.orderId == 0)
         bill.orderId = static_cast<int>(db::nextValue(tr, "RORD_ID_GEN"));
-    Statement ins(tr, InsertOrderLine);
+    Statement& ins = prepared(tr, InsertOrderLine);
     for (const auto& l : bill.lines)
         if (l.orderNumber == bill.orderNumber && !l.stored)
             insertOrderLine(ins, l, bill, now, true);
@@ -274,7 +284,7 @@ StorageResult TDBase::writeVoids(const std::vector<TBonItem>& voids, const TBon&
     db::Transaction& tr = mainTransaction();
     try {
         const Timestamp now = Timestamp::now();
-        Statement ins(tr, InsertOrderLine);
+        Statement& ins = prepared(tr, InsertOrderLine);
         for (const auto& l : voids)
             insertOrderLine(ins, l, bill, now, false);
         tr.commit();
@@ -301,7 +311,7 @@ StorageResult TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) 
              bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
              bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
              bill.service ? 1 : 0, serviceAmount, cardId);
-    Statement ins(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
+    Statement& ins = prepared(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
                       "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
                       "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

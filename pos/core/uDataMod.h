@@ -2,12 +2,14 @@
 
 // The register's data module: its two connections, the operator log-in, the look-ups of menu
 // codes and client cards, and the storage of table orders and closed bills.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
 #include "pos/core/ItemCatalog.h"
@@ -85,12 +87,15 @@ public:
 private:
     LookUp menuLine(const std::string& where, const std::vector<db::Value>& params);
     db::Transaction& lookUps();
+    // The statements the register runs for every code and every line, prepared once per connection.
+    db::Statement& prepared(db::Transaction& tr, const std::string& sql);
 
     const PosSettings& m_settings;
     std::optional<db::Database> m_main;
     std::optional<db::Database> m_lookUp;
     std::optional<db::Transaction> m_mainTr;
     std::optional<db::Transaction> m_lookUpTr;
+    std::map<std::pair<const db::Transaction*, std::string>, db::Statement> m_prepared;
     std::string m_lastError;
 };
 

@@ -1,0 +1,130 @@
+// The cost of a bill at the register on the demo restaurant: ring 20 codes, send the kitchen
+// order (TL), close the bill (F10) — against the bare inserts of the same rows into tables of
+// the same shape without triggers, indexes or look-ups, with the same commits.
+// Forced writes are on, as in production (VELMORA_BENCH_NO_SYNC=1 turns them off to show what the
+// engine itself costs). Run: scripts/bench pos [bills]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "common/IniFile.h"
+#include "db/Engine.h"
+#include "db/Schema.h"
+#include "db/Statement.h"
+#include "pos/core/PosSession.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace velmora;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+std::vector<int> menuCodes(db::Database& db) {
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    db::Statement st(tr, "select first 20 fld_plu from tbl_menu_items where fld_menu_id = 1 and fld_disable = 0 "
+                         "order by fld_plu");
+    st.open();
+    std::vector<int> codes;
+    while (st.fetch())
+        codes.push_back(std::atoi(st.get<std::string>("FLD_PLU").c_str()));
+    return codes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int bills = argc > 1 ? std::atoi(argv[1]) : 200;
+    test::TempDir dir;
+    db::ConnectionSettings cs;
+    cs.database = dir.file("orvane.gdb");
+    {
+        db::Database::CreateOptions options;
+        options.forcedWrites = std::getenv("VELMORA_BENCH_NO_SYNC") == nullptr;
+        db::Database db = db::Schema::create(cs, options);
+        db::Schema::addDemoData(db);
+        db::Transaction tr(db);
+        // Plain tables for the same rows, with nothing behind them.
+        db::exec(tr, "create table BARE_TBL_RORDER (FLD_ID integer, FLD_TABLE smallint, FLD_CLIENT smallint, "
+                     "FLD_CLOSED smallint, FLD_NEW_SALDO numeric(18,3))");
+        db::exec(tr, "create table BARE_TBL_RORDERITEMS (FLD_ID integer, FLD_ORD_NUM smallint, FLD_STOCK_ID integer, "
+                     "FLD_QUAN numeric(18,3), FLD_PRICE numeric(18,3), FLD_TOTAL numeric(18,3))");
+        db::exec(tr, "create table BARE_TBL_BON (FLD_BON integer, FLD_DATA date, FLD_TOTAL numeric(18,3))");
+        db::exec(tr, "create table BARE_TBL_BONITEMS (FLD_BON integer, FLD_DATA date, FLD_STOCK_ID integer, "
+                     "FLD_QUAN numeric(18,3), FLD_PRICE numeric(18,3), FLD_TOTAL numeric(18,3))");
+        tr.commit();
+    }
+    db::Database probe = db::Database::attach(cs);
+    const std::vector<int> codes = menuCodes(probe);
+
+    common::IniFile ini;
+    ini.loadFromString("[Global]\nWorkMenu=1\n");
+    pos::PosSettings settings = pos::PosSettings::load(ini, dir.path().string());
+    pos::NoKitchenTickets tickets;
+    pos::NoReceipts receipts;
+    pos::PosSession session(settings, tickets, receipts);
+    if (!session.connect() || !session.logIn("9", "9999")) {
+        std::fprintf(stderr, "cannot start the register: %s\n", session.data().lastError().c_str());
+        db::Engine::exitProcess(1);
+    }
+
+    Clock::duration ringing{}, sending{}, closing{};
+    for (int i = 0; i < bills; ++i) {
+        auto& bill = session.bill();
+        bill.table = 1 + i % 99;
+        bill.guest = 1 + i / 99 % 99;
+        const auto t0 = Clock::now();
+        session.data().loadTableOrder(bill, session.currentOperator());
+        for (int code : codes)
+            bill.addByCode(code, common::Decimal());
+        const auto t1 = Clock::now();
+        session.commands().sendOrder(bill);
+        const auto t2 = Clock::now();
+        if (!session.commands().closeWithReceipt(bill, session.currentOperator()).ok)
+            std::fprintf(stderr, "bill %d failed\n", i);
+        closing += Clock::now() - t2;
+        sending += t2 - t1;
+        ringing += t1 - t0;
+        session.clearBill();
+    }
+    const double register_ = micros(ringing + sending + closing) / bills;
+
+    // The same rows, inserted bare: 1 order header and 20 lines, commit; 1 bill and 20 lines and
+    // the order update, commit.
+    db::Database bare = db::Database::attach(cs);
+    db::Transaction tr(bare);
+    db::Statement order(tr, "insert into BARE_TBL_RORDER (FLD_ID, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, FLD_NEW_SALDO) "
+                            "values (?, 1, 1, 0, 10)");
+    db::Statement orderLine(tr, "insert into BARE_TBL_RORDERITEMS (FLD_ID, FLD_ORD_NUM, FLD_STOCK_ID, FLD_QUAN, "
+                                "FLD_PRICE, FLD_TOTAL) values (?, 1, 61, 1, 5, 5)");
+    db::Statement close(tr, "update BARE_TBL_RORDER set FLD_CLOSED = 1 where FLD_ID = ?");
+    db::Statement billHead(tr, "insert into BARE_TBL_BON (FLD_BON, FLD_DATA, FLD_TOTAL) values (?, current_date, 100)");
+    db::Statement billLine(tr, "insert into BARE_TBL_BONITEMS (FLD_BON, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, "
+                               "FLD_TOTAL) values (?, current_date, 61, 1, 5, 5)");
+    const auto bareStart = Clock::now();
+    for (int i = 0; i < bills; ++i) {
+        order.execute(i);
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            orderLine.execute(i);
+        tr.commitRetaining();
+        billHead.execute(i);
+        for (std::size_t k = 0; k < codes.size(); ++k)
+            billLine.execute(i);
+        close.execute(i);
+        tr.commitRetaining();
+    }
+    tr.commit();
+    const double bareInserts = micros(Clock::now() - bareStart) / bills;
+
+    std::printf("%d bills of %zu codes, demo restaurant, embedded engine, forced writes %s\n\n", bills, codes.size(),
+                std::getenv("VELMORA_BENCH_NO_SYNC") ? "off" : "on");
+    std::printf("register (ring, TL, F10)   %10.0f us per bill\n", register_);
+    std::printf("  ringing 20 codes         %10.0f us\n", micros(ringing) / bills);
+    std::printf("  TL                       %10.0f us\n", micros(sending) / bills);
+    std::printf("  F10                      %10.0f us\n", micros(closing) / bills);
+    std::printf("bare inserts, same rows    %10.0f us per bill\n", bareInserts);
+    std::printf("ratio                      %10.2fx\n", register_ / bareInserts);
+    db::Engine::exitProcess(0);
+}
