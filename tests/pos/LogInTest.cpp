@@ -15,6 +15,11 @@ protected:
 
 TEST_F(LogInTest, OperatorsLogInWithCodeAndPassword) {
     Desk desk(file);
+    // The stand list, in the order the server returns it: stand n is the n-th row.
+    ASSERT_EQ(desk.session.stands().size(), 2u);
+    EXPECT_EQ(desk.session.stands()[0].name, "Кухня");
+    EXPECT_EQ(desk.session.stands()[1].name, "Бар");
+
     ASSERT_TRUE(desk.session.logIn("9", "9999"));
     const auto& op = desk.session.currentOperator();
     EXPECT_EQ(op.name, "Георги Димитров");
