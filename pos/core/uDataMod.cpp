@@ -207,8 +207,9 @@ std::optional<ClientCard> TDBase::clientCard(const std::string& number) {
 
 std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
     std::vector<MenuItem> items;
-    Statement st(lookUps(), "select * from tbl_menu_items where fld_name starting with ? and fld_menu_id = ? "
-                            "order by fld_name");
+    // Names are matched without regard to case: the search field shows capitals, the menu may not.
+    Statement st(lookUps(), "select * from tbl_menu_items where upper(fld_name) starting with upper(?) "
+                            "and fld_menu_id = ? order by fld_name");
     st.open(namePrefix, m_settings.workMenu);
     while (st.fetch())
         items.push_back(menuItemOf(st.row()));

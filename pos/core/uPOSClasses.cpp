@@ -69,8 +69,9 @@ int TBon::findLine(int code, Decimal price) {
         if (found.result == LookUpFound)
             price = found.item.price;
     }
+    // A voided line records a void; it is never the line a sale or another void adds to.
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].code == code && lines[i].orderNumber == orderNumber &&
+        if (lines[i].code == code && lines[i].orderNumber == orderNumber && !lines[i].voided &&
             (price.isZero() || samePrice(lines[i].price, price)))
             return static_cast<int>(i);
     return -1;

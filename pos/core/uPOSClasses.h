@@ -78,7 +78,7 @@ public:
     // bill's quantity to the summary. Returns the new line, or nothing when the look-up failed.
     std::optional<TBonItem> addByCode(int code, const Decimal& price);
     // The first line of the code in the current kitchen order whose price is within 0.2 (a price
-    // of 0 or less stands for the menu price); -1 when none.
+    // of 0 or less stands for the menu price), voided lines aside; -1 when none.
     int findLine(int code, Decimal price);
     // The first summary item of the code whose price is within 0.2 (0 or less: the menu price
     // rounded to 2 decimals); -1 when none.

@@ -1,0 +1,133 @@
+#pragma once
+
+// The register: keys in, bill and screen out. The Qt window forwards every key to it and shows
+// what screen() holds; tests drive it the same way without a window.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "pos/core/PosSession.h"
+
+namespace velmora::pos {
+
+// The on-screen copy of the bill (the receipt list).
+class ReceiptView {
+public:
+    virtual ~ReceiptView() = default;
+    virtual void clear() = 0;
+    virtual void addArticle(const std::string& code, const std::string& name, const Decimal& quantity,
+                            const Decimal& price, const std::string& mark, bool voided) = 0;
+    virtual void addDiscount(const Decimal& percent, const Decimal& amount) = 0;
+    virtual void addTotal(const Decimal& total) = 0;
+    virtual void addCard(const std::string& holder, const std::string& number, const Decimal& discount) = 0;
+};
+
+// Every modal question of the register goes through here, so that tests answer in advance.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void message(const std::string& text) = 0;
+    // Yes/No; true for Yes.
+    virtual bool ask(const std::string& text, const std::string& title, bool defaultNo) = 0;
+    // Shows the log-in dialog; true when an operator logged in.
+    virtual bool logIn() = 0;
+};
+
+enum class Focus { Table, Guest, Code };
+
+struct Field {
+    std::string text;
+    bool enabled = true;
+};
+
+// What the register screen shows.
+struct Screen {
+    Field table, guest, code;
+    Focus focus = Focus::Table;
+    std::string info;
+    bool infoError = false;  // red for errors and void mode, lime otherwise
+    std::string subtotal;    // "Сметка:"
+    std::string orders;      // "Поръчки :"
+    std::string count;       // "Брой :"
+    std::string operatorName;                 // status panel 1
+    std::string tablePanel = "Маса 0 К 0";    // status panel 3
+    std::array<bool, 12> buttonEnabled{};     // function buttons 1 .. 12
+    bool searchShown = false;
+};
+
+// Windows virtual-key codes of the keys the register handles itself; BUTTONS maps others.
+namespace vk {
+inline constexpr int Backspace = 8;
+inline constexpr int Enter = 13;
+inline constexpr int Escape = 27;
+inline constexpr int F1 = 112;
+} // namespace vk
+
+class Register {
+public:
+    Register(PosSession& session, ReceiptView& receipt, Prompter& prompter);
+
+    // A key pressed, as its Windows virtual-key code; true when the register consumed it.
+    bool keyDown(int virtualKey);
+    // A character typed; true when the register consumed it (every character it shows is its own).
+    bool character(char32_t c);
+
+    // The buttons of the screen.
+    void pressButton(int number); // function buttons 1 .. 12; a disabled one does nothing
+    void pressTL();
+    void pressPLU();
+    void pressQTY();
+    void pressC();
+    void pressVD();
+
+    // After the first log-in: table 1 and guest 1 in single-bill mode, rights, panels.
+    void start();
+    // Item search (F7): the menu lines whose names begin with the text; choosing one rings it.
+    std::vector<MenuItem> search(const std::string& namePrefix);
+    void hideSearch();
+    void enterSearchedCode(int code);
+
+    const Screen& screen() const { return m_screen; }
+    PosSession& session() { return m_session; }
+
+    // The window listens here: a repaint after every change, the end of the program, F5.
+    std::function<void()> onChanged;
+    std::function<void()> onQuit;
+    std::function<void()> onTurnover;
+
+    // "hh:nn  dd/mm/yyyy" for the clock panel.
+    static std::string clockText(const common::Timestamp& now);
+
+private:
+    void enterCode(const std::string& text);
+    void sale(int code, const Decimal& price);
+    void voidCode(int code, const Decimal& price);
+    void openBill();
+    void returnToLogIn();
+    void resetEntry();
+    void showError(const std::string& text);
+    void showInfo(const std::string& text);
+    void refreshCounters();
+    void refreshButtons();
+    bool billOpen() const;
+    void typeInto(Field& field, char32_t c, std::size_t maxLength);
+    void priceEntryStep();
+    void closeBill(bool fiscal);
+    void reprint();
+    void clientCard();
+    void discount();
+    void exitProgram();
+    void changed();
+    std::string lookUpMessage(int result) const;
+
+    PosSession& m_session;
+    ReceiptView& m_receipt;
+    Prompter& m_prompter;
+    Screen m_screen;
+    bool m_qtyPressed = false;
+    int m_priceCode = 0;
+};
+
+} // namespace velmora::pos

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "pos/core/Register.h"
+#include "tests/pos/PosFixture.h"
+
+using namespace velmora;
+using namespace velmora::test;
+using pos::Focus;
+using pos::Register;
+
+namespace {
+
+// What the receipt list was told, line by line.
+struct ReceiptLog : pos::ReceiptView {
+    std::vector<std::string> lines;
+    void clear() override { lines.clear(); }
+    void addArticle(const std::string& code, const std::string& name, const Decimal& q, const Decimal& price,
+                    const std::string& mark, bool voided) override {
+        lines.push_back((voided ? "VOID " : "") + code + " " + name + " " + q.toString(3) + " x " + price.toString(2) +
+                        " " + mark);
+    }
+    void addDiscount(const Decimal& p, const Decimal& amount) override {
+        lines.push_back("ОТСЪПКА " + p.toString(2) + " -" + amount.toString(2));
+    }
+    void addTotal(const Decimal& total) override { lines.push_back("ОБЩА СУМА " + total.toString(2)); }
+    void addCard(const std::string& holder, const std::string& number, const Decimal& d) override {
+        lines.push_back("Карта на " + holder + " " + number + " " + d.toString(2));
+    }
+};
+
+// Answers the register's questions as the test says, and remembers what it was shown.
+struct ScriptedPrompter : pos::Prompter {
+    PosSession* session = nullptr;
+    std::vector<std::string> messages;
+    std::deque<bool> answers;
+    std::deque<std::pair<std::string, std::string>> logIns; // code, password for each log-in dialog
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool ask(const std::string& text, const std::string&, bool) override {
+        messages.push_back(text);
+        bool a = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return a;
+    }
+    bool logIn() override {
+        if (logIns.empty())
+            return false;
+        auto [code, password] = logIns.front();
+        logIns.pop_front();
+        return session->logIn(code, password);
+    }
+};
+
+class RegisterTest : public ::testing::Test {
+protected:
+    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
+    std::unique_ptr<Desk> desk;
+    ReceiptLog receipt;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Register> reg;
+    bool quit = false;
+
+    void startAs(const char* code, const char* password, const std::string& ini = "") {
+        desk = std::make_unique<Desk>(file, ini);
+        prompter.session = &desk->session;
+        ASSERT_TRUE(desk->session.logIn(code, password));
+        reg = std::make_unique<Register>(desk->session, receipt, prompter);
+        reg->onQuit = [this] { quit = true; };
+        reg->start();
+    }
+    // Types characters; "\n" is Enter and "\x1b" Esc.
+    void type(const std::string& keys) {
+        for (char c : keys) {
+            if (c == '\n')
+                reg->keyDown(pos::vk::Enter);
+            else if (c == '\x1b')
+                reg->keyDown(pos::vk::Escape);
+            else
+                reg->character(static_cast<unsigned char>(c));
+        }
+    }
+    pos::TBon& bill() { return desk->session.bill(); }
+    const pos::Screen& screen() { return reg->screen(); }
+};
+
+TEST_F(RegisterTest, QuantityKeysAndRepeatedCodes) {
+    startAs("9", "9999");
+    type("12");
+    EXPECT_EQ(screen().table.text, "12");
+    type("5"); // two digits at most
+    EXPECT_EQ(screen().table.text, "12");
+    type("\n3\n");
+    EXPECT_EQ(screen().focus, Focus::Code);
+    EXPECT_EQ(screen().tablePanel, "Маса 12 K 3");
+    EXPECT_FALSE(screen().table.enabled);
+
+    type("3*12+");
+    ASSERT_EQ(bill().lines.size(), 1u);
+    EXPECT_EQ(bill().lines[0].quantity, dec("3"));
+    EXPECT_EQ(receipt.lines.back(), "0012 Пилешка супа 3.000 x 4.50 Б");
+    type("12+12+");
+    EXPECT_EQ(bill().lines.size(), 1u);
+    EXPECT_EQ(bill().lines[0].quantity, dec("5"));
+    EXPECT_EQ(screen().subtotal, "22.50 ");
+    EXPECT_EQ(screen().count, "1 ");
+
+    type("9999+");
+    EXPECT_EQ(screen().info, "ЛИПСВАЩ АРТИКУЛ!");
+    EXPECT_TRUE(screen().infoError);
+    type("26+");
+    EXPECT_EQ(screen().info, "ЗАБРАНЕНА СТОКА!");
+    type("1+");
+    EXPECT_EQ(screen().info, "");
+    EXPECT_EQ(bill().lines.size(), 2u);
+
+    // Quantity limits.
+    type("15*1+");
+    EXPECT_EQ(bill().lines[1].quantity, dec("16"));
+    type("15.001*");
+    EXPECT_EQ(screen().info, "ОГРАНИЧЕНИЕ ЗА КОЛ-ВО");
+    reg->pressC();
+    EXPECT_EQ(screen().info, "");
+    EXPECT_FALSE(screen().infoError);
+    type("12.5+");
+    EXPECT_EQ(prompter.messages.back(), "'12.5' не е валидно цяло число.");
+}
+
+TEST_F(RegisterTest, PriceEntryOnlyWithChangePrice) {
+    startAs("9", "9999", "[GLOBAL]\nChangePrice=1\nWholeQuan=1\n");
+    type("1\n1\n2*12*");
+    EXPECT_EQ(screen().info, "2.000 * 12 * ");
+    type("4.50+");
+    ASSERT_EQ(bill().lines.size(), 1u);
+    EXPECT_EQ(bill().lines[0].quantity, dec("2"));
+    EXPECT_EQ(bill().lines[0].price, dec("4.5"));
+    type("1.5*");
+    EXPECT_EQ(screen().info, "САМО ЦЯЛО КОЛИЧЕСТВО");
+}
+
+TEST_F(RegisterTest, WithoutChangePriceTheSecondStarIsANewQuantity) {
+    startAs("9", "9999");
+    type("1\n1\n2*3*12+");
+    ASSERT_EQ(bill().lines.size(), 1u);
+    EXPECT_EQ(bill().lines[0].quantity, dec("3"));
+    EXPECT_EQ(bill().lines[0].price, dec("4.5"));
+}
+
+TEST_F(RegisterTest, VoidsInThisAndInEarlierKitchenOrders) {
+    prompter.logIns = {{"1", "1111"}, {"9", "9999"}};
+    startAs("1", "1111");
+    type("5\n1\n2*12+1+-1+");
+    EXPECT_EQ(bill().lines.size(), 1u); // code 1 voided away in this kitchen order
+    EXPECT_EQ(receipt.lines.back(), "VOID 0001 Шопска салата 1.000 x 6.90 Б");
+    reg->pressTL(); // sent; back to the log-in, operator 1 again
+    EXPECT_EQ(screen().tablePanel, "Маса 0 К 0");
+
+    type("5\n1\n-12+"); // only in the earlier kitchen order: refused for an operator
+    EXPECT_EQ(prompter.messages.back(), "VOID с некоректен артикул!");
+    EXPECT_EQ(bill().total, dec("9"));
+    reg->pressButton(8); // back to the log-in: the manager comes
+    type("5\n1\n-12+");
+    EXPECT_EQ(bill().total, dec("4.5"));
+    EXPECT_EQ(receipt.lines.back(), "VOID 0012 Пилешка супа 1.000 x 4.50 Б");
+    type("-3*12+"); // more than is left: refused for its quantity, and no line of this order matches
+    EXPECT_EQ(prompter.messages[prompter.messages.size() - 2], "VOID с некоректно количество!");
+    EXPECT_EQ(prompter.messages.back(), "VOID с некоректен артикул!");
+    type("-12+"); // the last portion
+    EXPECT_TRUE(bill().total.isZero());
+    type("12+"); // sold again: a new line, the voids stay as they are
+    EXPECT_EQ(bill().total, dec("4.5"));
+    EXPECT_EQ(bill().lines.size(), 4u);
+}
+
+TEST_F(RegisterTest, TablesButtonsAndTheReturnToTheLogIn) {
+    startAs("1", "1111");
+    type("0\n");
+    EXPECT_EQ(screen().focus, Focus::Table); // table 0: nothing
+    type("\x1b"); // clears table and guest
+    EXPECT_EQ(screen().table.text, "");
+    type("7");
+    type("\n");
+    type("123"); // guest takes two digits
+    EXPECT_EQ(screen().guest.text, "12");
+    type("\n");
+    type("1+");
+    EXPECT_EQ(bill().lines.size(), 1u);
+    EXPECT_FALSE(screen().buttonEnabled[1]); // F2 is not the operator's
+    reg->keyDown(pos::vk::F1 + 1);
+    EXPECT_EQ(bill().lines.size(), 1u);
+
+    // F8 drops what was not sent; the log-in that follows fails and the program ends.
+    reg->keyDown(pos::vk::F1 + 7);
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(bill().lines.empty());
+    EXPECT_TRUE(receipt.lines.empty());
+    EXPECT_EQ(screen().operatorName, "");
+}
+
+TEST_F(RegisterTest, AnotherOperatorsTableAndDigitsBeforeATable) {
+    prompter.logIns = {{"2", "2222"}};
+    startAs("1", "1111");
+    type("4\n1\n1+");
+    reg->pressTL();
+    type("4\n1\n");
+    EXPECT_EQ(screen().info, "Поръчката е на друг оператор!");
+    EXPECT_TRUE(screen().table.enabled);
+}
+
+TEST_F(RegisterTest, ButtonsFromTheKeyMapAndTheExitQuestion) {
+    startAs("9", "9999", "[BUTTONS]\nF12=65\n"); // exit on the key 'A'
+    type("2\n2\n1+");
+    prompter.answers = {false};
+    EXPECT_TRUE(reg->keyDown(65));
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(prompter.messages[prompter.messages.size() - 2], "Има неприключен бон!");
+    EXPECT_EQ(prompter.messages.back(), "Приключване на работа?");
+    EXPECT_FALSE(reg->keyDown(pos::vk::F1 + 11)); // F12 is no longer the exit key
+
+    // F10 closes the bill; the total goes on the receipt before it is cleared for the next one.
+    prompter.logIns = {{"9", "9999"}};
+    reg->pressButton(10);
+    EXPECT_TRUE(bill().lines.empty());
+    db::Database db = file.connect();
+    db::Transaction tr(db);
+    EXPECT_EQ(db::query1(tr, "select FLD_TOTAL from TBL_BON").get<Decimal>("FLD_TOTAL"), dec("6.9"));
+    prompter.answers = {true};
+    reg->keyDown(65);
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(RegisterTest, SingleBillModeOpensTableOneAtOnce) {
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999", "[Global]\nDefTableClient=1\n");
+    EXPECT_EQ(screen().tablePanel, "Маса 1 K 1");
+    type("1+\n"); // Enter presses F10 in this mode
+    db::Database db = file.connect();
+    db::Transaction tr(db);
+    EXPECT_TRUE(db::query01(tr, "select 1 from TBL_BON"));
+    EXPECT_FALSE(db::query01(tr, "select 1 from TBL_RORDER"));
+    EXPECT_EQ(screen().tablePanel, "Маса 1 K 1"); // and after the log-in, table 1 again
+}
+
+TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
+    startAs("9", "9999");
+    type("3\n1\n1+2200000000015");
+    reg->pressButton(6);
+    EXPECT_EQ(receipt.lines.back(), "Карта на Николай Стоянов 2200000000015 5.00");
+    type("10");
+    reg->pressButton(9); // no discount on top of a card
+    EXPECT_TRUE(bill().discountAmount.isZero());
+    EXPECT_EQ(Register::clockText({{2026, 12, 13}, {9, 5, 0, 0}}), "09:05  13/12/2026");
+
+    reg->pressButton(7);
+    EXPECT_TRUE(screen().searchShown);
+    const auto found = reg->search("шоп");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].name, "Шопска салата");
+    reg->enterSearchedCode(found[0].code);
+    EXPECT_FALSE(screen().searchShown);
+    EXPECT_EQ(bill().lines[0].quantity, dec("2"));
+}
+
+} // namespace
