@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "pos/core/Register.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace velmora::pos {
+
+class TvmPOSListBox;
+
+// The register screen: a borderless full-screen window that shows what the register holds and
+// hands every key to it. It is the register's receipt view and its prompter.
+class TMainForm : public QWidget, public ReceiptView, public Prompter {
+    Q_OBJECT
+public:
+    explicit TMainForm(PosSession& session, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    Register& cashRegister() { return *m_register; }
+    TvmPOSListBox* receiptList() const { return m_receipt; }
+    QLabel* infoLine() const { return m_info; }
+    QLabel* statusPanel(int number) const { return m_panels[static_cast<std::size_t>(number - 1)]; }
+    QPushButton* functionButton(int number) const { return m_fButtons[static_cast<std::size_t>(number - 1)]; }
+    QLineEdit* tableField() const { return m_table; }
+    QLineEdit* guestField() const { return m_guest; }
+    QLineEdit* codeField() const { return m_code; }
+    QWidget* searchPanel() const { return m_search; }
+
+    // Shows the screen of the register as it is now.
+    void refresh();
+
+    // ReceiptView
+    void clear() override;
+    void addArticle(const std::string& code, const std::string& name, const Decimal& quantity, const Decimal& price,
+                    const std::string& mark, bool voided) override;
+    void addDiscount(const Decimal& percent, const Decimal& amount) override;
+    void addTotal(const Decimal& total) override;
+    void addCard(const std::string& holder, const std::string& number, const Decimal& discount) override;
+
+    // Prompter
+    void message(const std::string& text) override;
+    bool ask(const std::string& text, const std::string& title, bool defaultNo) override;
+    bool logIn() override;
+
+protected:
+    // The register's keyboard hook: every key of the application while no dialog has its own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildScreen();
+    void showSearch();
+    void searchChanged();
+    void chooseSearched();
+    void tick();
+    void numLockTick();
+
+    PosSession& m_session;
+    std::unique_ptr<Register> m_register;
+    TvmPOSListBox* m_receipt = nullptr;
+    QLineEdit* m_table = nullptr;
+    QLineEdit* m_guest = nullptr;
+    QLineEdit* m_code = nullptr;
+    QLabel* m_info = nullptr;
+    QLabel* m_subtotal = nullptr;
+    QLabel* m_orders = nullptr;
+    QLabel* m_count = nullptr;
+    std::array<QLabel*, 5> m_panels{};
+    std::array<QPushButton*, 12> m_fButtons{};
+    QWidget* m_search = nullptr;
+    QLineEdit* m_searchName = nullptr;
+    QTableWidget* m_searchGrid = nullptr;
+    QTimer* m_clock = nullptr;
+    QTimer* m_numLock = nullptr;
+    bool m_dialogOpen = false;
+};
+
+} // namespace velmora::pos
