@@ -387,6 +387,11 @@ void vmCustomComm::Open() {
 // a callback on the watcher thread cannot join its own thread; the thread then ends as soon as the
 // callback returns.
 void vmCustomComm::Close() {
+    {
+        // Cuts short a Delay pause in progress, which would otherwise hold the dispatch lock.
+        PortGuard guard(m_lock);
+        if (m_watcher) m_watcher->stop();
+    }
     std::thread watcherThread;
     {
         DispatchGuard guard(*this);

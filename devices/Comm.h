@@ -195,6 +195,8 @@ public:
     };
     TCommEventChars& EventChars() { return m_eventChars; }
 
+    // 0 after a read that got its bytes, ReadTimedOut after a wait in vain, the system's error code when
+    // the line failed (EIO once the device hung up).
     std::int32_t LastError() const { return m_lastError; }
     const std::string& IniSection() const { return m_iniSection; }
     void SetIniSection(std::string_view section) { m_iniSection = section; }
@@ -221,7 +223,8 @@ public:
     int Write(const void* buffer, int count);
     // -1 when closed. Without wait: what is queued, up to count. With wait: waits up to ReadTimeout for
     // the first byte (0 and LastError = ReadTimedOut when none comes), then keeps reading until count
-    // bytes are in or no more come.
+    // bytes are in or none comes for a second. A waiting Read watches the line itself, so it needs no
+    // signal from the watcher.
     int Read(void* buffer, int count, bool wait);
     int InQueCount() const;
     int OutQueCount() const;
@@ -296,7 +299,8 @@ private:
     std::string m_iniFileName;
     std::atomic<int> m_delay = 0;
 
-    // The descriptor is only touched under m_lock (the watcher polls its own copy until it is told to stop).
+    // The descriptor is touched under m_lock, or while delivering (Close needs m_dispatch before it closes
+    // the line); the watcher polls its own copy until it is told to stop.
     int m_fd = -1;
     int m_writeTimeoutPerByte = 0;
     bool m_outputSuspended = false;

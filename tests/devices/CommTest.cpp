@@ -469,6 +469,19 @@ TEST_F(PortOnPty, CallbackMayCloseThePort) {
     EXPECT_TRUE(eventually([&] { return calls == 2; }));
 }
 
+TEST_F(PortOnPty, CloseCutsShortThePauseBeforeAByteStreamRead) {
+    std::atomic<int> calls = 0;
+    Listener link(port);
+    link.OnRxBuf = [&](vmCustomComm&, std::string_view) { ++calls; };
+    port.SetDelay(60'000);
+    port.Open();
+    device.send("x");
+    ASSERT_TRUE(eventually([&] { return port.InQueCount() == 1; }));
+    std::this_thread::sleep_for(20ms); // the watcher is now in its pause
+    mustFinish([&] { port.Close(); });
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(CommTest, LinkForgetsAPortDestroyedFirst) {
     std::atomic<bool> told = false;
     vmComLink link;
