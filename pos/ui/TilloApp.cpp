@@ -53,6 +53,8 @@ int runTillo(int argc, char** argv) {
     TDlgLogin login(session, &window);
     if (login.exec() != QDialog::Accepted)
         return 0;
+    for (const auto& text : session.deviceMessages())
+        window.message(text);
     window.cashRegister().start();
     return app.exec();
 }

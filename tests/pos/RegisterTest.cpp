@@ -123,8 +123,22 @@ TEST_F(RegisterTest, QuantityKeysAndRepeatedCodes) {
     reg->pressC();
     EXPECT_EQ(screen().info, "");
     EXPECT_FALSE(screen().infoError);
+    const Decimal before = bill().total;
+    const auto lines = bill().lines.size();
     type("12.5+");
     EXPECT_EQ(prompter.messages.back(), "'12.5' не е валидно цяло число.");
+    EXPECT_EQ(bill().total, before);
+    EXPECT_EQ(bill().lines.size(), lines);
+    // Letters change nothing, wherever they are typed.
+    type("ABCxyz");
+    EXPECT_EQ(screen().code.text, "12.5"); // the refused text stays for the operator to see
+    EXPECT_EQ(bill().lines.size(), lines);
+}
+
+TEST_F(RegisterTest, LettersInTheTableAndGuestFieldsChangeNothing) {
+    startAs("1", "1111");
+    type("a4b\nq2\n");
+    EXPECT_EQ(screen().tablePanel, "Маса 4 K 2");
 }
 
 TEST_F(RegisterTest, PriceEntryOnlyWithChangePrice) {
