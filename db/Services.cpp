@@ -54,16 +54,13 @@ void waitUntilStopped(Status& st, Firebird::IService* svc) {
 
 std::string pathOnEngine(const ConnectionSettings& s) { return DatabaseLocation::parse(s.database).path; }
 
-} // namespace
-
-void Services::backup(const std::string& backupFile, const LineCallback& onLine) const {
+// Runs one service action: the request is filled in by `fill`, the verbose lines go to onLine.
+template <class Fill> void runAction(const ConnectionSettings& settings, const Services::LineCallback& onLine, Fill fill) {
     call([&] {
         Status st;
-        auto svc = attachServiceManager(st, m_settings);
+        auto svc = attachServiceManager(st, settings);
         Ref<Firebird::IXpbBuilder> spb(util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0));
-        spb->insertTag(&st, isc_action_svc_backup);
-        spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
-        spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
+        fill(st, spb.get());
         spb->insertTag(&st, isc_spb_verbose);
         svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
         pumpLines(st, svc.get(), onLine);
@@ -73,21 +70,22 @@ void Services::backup(const std::string& backupFile, const LineCallback& onLine)
     });
 }
 
+} // namespace
+
+void Services::backup(const std::string& backupFile, const LineCallback& onLine) const {
+    runAction(m_settings, onLine, [&](Status& st, Firebird::IXpbBuilder* spb) {
+        spb->insertTag(&st, isc_action_svc_backup);
+        spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
+        spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
+    });
+}
+
 void Services::restore(const std::string& backupFile, bool replace, const LineCallback& onLine) const {
-    call([&] {
-        Status st;
-        auto svc = attachServiceManager(st, m_settings);
-        Ref<Firebird::IXpbBuilder> spb(util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0));
+    runAction(m_settings, onLine, [&](Status& st, Firebird::IXpbBuilder* spb) {
         spb->insertTag(&st, isc_action_svc_restore);
         spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
         spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
         spb->insertInt(&st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
-        spb->insertTag(&st, isc_spb_verbose);
-        svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
-        pumpLines(st, svc.get(), onLine);
-        waitUntilStopped(st, svc.get());
-        svc->detach(&st);
-        svc.forget();
     });
 }
 
