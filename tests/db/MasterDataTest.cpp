@@ -99,7 +99,7 @@ TEST_F(MasterDataTest, TwoDesksOpeningTheSameTableAtOnce) {
             return e.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::waitForRunningStatement(file.settings(), "insert into TBL_RORDER"));
     first.commit();
     EXPECT_NE(second.get().find("duplicate"), std::string::npos);
     Transaction check(db, db::TransactionKind::LookUp);

@@ -64,7 +64,8 @@ TEST_F(TransactionTest, LookUpNeverWaitsWhileMainWaitsForTheLock) {
         done = true;
         main.commit();
     });
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::waitForRunningStatement(file.settings(), "update T set Q = Q + 1"));
+    std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(done) << "the main transaction did not wait for the lock";
     // ... and goes on once the holder rolls back.
     holder.rollback();
@@ -86,7 +87,7 @@ TEST_F(TransactionTest, UpdateConflictIsRecognisedByItsCode) {
         }
         return std::nullopt;
     });
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(test::waitForRunningStatement(file.settings(), "update T set Q = 30"));
     first.commit(); // the waiting writer now meets a row changed under it
     const auto error = second.get();
     ASSERT_TRUE(error.has_value());

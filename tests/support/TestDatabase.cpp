@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include "db/Schema.h"
+#include "db/Statement.h"
+
+#include <chrono>
+#include <thread>
 
 namespace velmora::test {
 
@@ -91,5 +95,19 @@ db::ConnectionSettings TestDatabase::settings() const {
 }
 
 db::Database TestDatabase::connect() const { return db::Database::attach(settings()); }
+
+bool waitForRunningStatement(const db::ConnectionSettings& settings, const std::string& sqlPrefix) {
+    db::Database monitor = db::Database::attach(settings);
+    for (int i = 0; i < 1000; ++i) {
+        db::Transaction tr(monitor, db::TransactionKind::LookUp); // a fresh snapshot of the monitoring tables
+        const auto row = db::query1(tr, "select count(*) as N from mon$statements where mon$state = 1 "
+                                        "and mon$attachment_id <> current_connection and mon$sql_text starting with ?",
+                                    sqlPrefix);
+        if (row.get<int>("N") > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 } // namespace velmora::test

@@ -41,4 +41,9 @@ private:
     std::string m_path;
 };
 
+// Waits (up to 10 s) until another connection's statement that begins with the text is running,
+// e.g. blocked on a lock; false when it never shows. Tests of lock waiting use it instead of
+// guessing how long the other thread needs on a loaded machine.
+bool waitForRunningStatement(const db::ConnectionSettings& settings, const std::string& sqlPrefix);
+
 } // namespace velmora::test
