@@ -63,8 +63,12 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
         const std::string caption = session.settings().buttonNames[static_cast<std::size_t>(i)];
         if (!caption.empty())
             m_fButtons[static_cast<std::size_t>(i)]->setText(qs(caption));
-        connect(m_fButtons[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { m_register->pressButton(i + 1); });
+        connect(m_fButtons[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
+            safely([&] {
+                m_register->pressButton(i + 1);
+                return true;
+            });
+        });
     }
     m_receipt->SetCharset(session.settings().charset);
     m_receipt->SetFontName(qs(session.settings().font));
@@ -136,7 +140,12 @@ void TMainForm::buildScreen() {
     for (const auto& [caption, press] : registerButtons) {
         auto* b = new QPushButton(caption);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, press = press] { (m_register.get()->*press)(); });
+        connect(b, &QPushButton::clicked, this, [this, press = press] {
+            safely([&] {
+                (m_register.get()->*press)();
+                return true;
+            });
+        });
         buttons->addWidget(b, row++, 0);
     }
     for (int i = 0; i < 12; ++i) {
@@ -256,14 +265,26 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // Dialogs have keys of their own; so has the search while it is shown.
     if (QApplication::activeModalWidget() || m_dialogOpen || m_search->isVisible() || !isVisible())
         return false;
-    if (m_register->keyDown(virtualKeyOf(*key)))
+    return safely([&] {
+        if (m_register->keyDown(virtualKeyOf(*key)))
+            return true;
+        const QString text = key->text();
+        if (key->key() == Qt::Key_Backspace)
+            return m_register->character(8);
+        if (text.isEmpty())
+            return false;
+        return m_register->character(text.at(0).unicode());
+    });
+}
+
+bool TMainForm::safely(const std::function<bool()>& command) {
+    try {
+        return command();
+    } catch (const std::exception& e) {
+        message(e.what());
+        refresh();
         return true;
-    const QString text = key->text();
-    if (key->key() == Qt::Key_Backspace)
-        return m_register->character(8);
-    if (text.isEmpty())
-        return false;
-    return m_register->character(text.at(0).unicode());
+    }
 }
 
 // ---- item search ----

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "pos/core/Register.h"
@@ -55,6 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs a register command; an error that escapes it (a lost connection) is shown, and the
+    // register goes on, instead of ending the program in the middle of the event loop.
+    bool safely(const std::function<bool()>& command);
     void buildScreen();
     void showSearch();
     void searchChanged();
