@@ -473,8 +473,9 @@ void Register::clientCard() {
     const std::string text = m_screen.code.text;
     if (text.size() < 2 || wholeNumber(text.substr(0, 2)) != m_session.settings().cardPrefix || !bill.discountPercent.isZero())
         return;
+    const bool alreadyShown = bill.cardApplied && bill.cardNumber == text;
     bill.applyCard(text);
-    if (bill.cardApplied && bill.cardNumber == text)
+    if (bill.cardApplied && bill.cardNumber == text && !alreadyShown)
         m_receipt.addCard(bill.cardHolder, bill.cardNumber, bill.cardDiscount);
     m_screen.code.text.clear();
 }

@@ -261,6 +261,10 @@ TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
     type("3\n1\n1+2200000000015");
     reg->pressButton(6);
     EXPECT_EQ(receipt.lines.back(), "Карта на Николай Стоянов 2200000000015 5.00");
+    const auto shown = receipt.lines.size();
+    type("2200000000015");
+    reg->pressButton(6); // the same card again: not shown twice
+    EXPECT_EQ(receipt.lines.size(), shown);
     type("10");
     reg->pressButton(9); // no discount on top of a card
     EXPECT_TRUE(bill().discountAmount.isZero());
