@@ -24,7 +24,8 @@ constexpr const char* FirebirdConf = "# Written by Velmora: embedded engine shar
                                      "TracePlugin =\n";
 
 std::string folderFor() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && fs::is_directory(runtime))
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime && fs::is_directory(runtime) && access(runtime, W_OK) == 0)
         return std::string(runtime) + "/velmora/firebird";
     return "/tmp/velmora-" + std::to_string(getuid()) + "/firebird";
 }
