@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 #include <unistd.h>
 
 namespace velmora::db {
@@ -23,11 +24,19 @@ constexpr const char* FirebirdConf = "# Written by Velmora: embedded engine shar
                                      "Providers = Remote, Engine12\n"
                                      "TracePlugin =\n";
 
+// The user's runtime folder when it can hold ours, else one in /tmp.
 std::string folderFor() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime && *runtime && fs::is_directory(runtime) && access(runtime, W_OK) == 0)
-        return std::string(runtime) + "/velmora/firebird";
-    return "/tmp/velmora-" + std::to_string(getuid()) + "/firebird";
+    std::vector<std::string> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        candidates.push_back(std::string(runtime) + "/velmora/firebird");
+    candidates.push_back("/tmp/velmora-" + std::to_string(getuid()) + "/firebird");
+    for (const auto& folder : candidates) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!ec && access(folder.c_str(), W_OK) == 0)
+            return folder;
+    }
+    return candidates.back();
 }
 
 void writeIfChanged(const fs::path& path, const std::string& content) {
