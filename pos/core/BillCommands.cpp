@@ -1,6 +1,7 @@
 #include "pos/core/BillCommands.h"
 
 #include "db/Error.h"
+#include "pos/core/Codes.h"
 
 namespace velmora::pos {
 
@@ -37,7 +38,7 @@ CommandResult BillCommands::fail(const std::exception& e) {
     } catch (...) {
         // The connection may be the very thing that failed.
     }
-    return {false, std::string("DatabaseError. ") + e.what()};
+    return {false, databaseErrorText(e)};
 }
 
 CommandResult BillCommands::writeKitchenOrder(TBon& bill) {

@@ -1,30 +1,14 @@
 #include "pos/core/Register.h"
 
-#include <charconv>
-#include <cstdio>
-
 #include "common/DateFormat.h"
 #include "common/Text.h"
+#include "pos/core/Codes.h"
 
 namespace velmora::pos {
 
 namespace {
 
 const char* const ArticleMark = "Б"; // the letter of tax group 2
-
-std::optional<int> wholeNumber(const std::string& text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::string code4(int code) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", code);
-    return buf;
-}
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
@@ -71,12 +55,17 @@ void Register::refreshButtons() {
 
 void Register::start() {
     refreshButtons();
-    if (m_session.settings().defTableClient) {
-        m_screen.table.text = "1";
-        m_screen.guest.text = "1";
-        openBill();
-    }
+    openSingleBill();
     changed();
+}
+
+// Single-bill mode: table 1, guest 1, opened at once.
+void Register::openSingleBill() {
+    if (!m_session.settings().defTableClient)
+        return;
+    m_screen.table.text.assign(1, '1');
+    m_screen.guest.text.assign(1, '1');
+    openBill();
 }
 
 // ---- keys ----
@@ -248,7 +237,7 @@ void Register::pressQTY() {
 }
 
 void Register::pressPLU() {
-    const std::string text = m_session.bill().pricePending ? code4(m_priceCode) : m_screen.code.text;
+    const std::string text = m_session.bill().pricePending ? menuCodeText(m_priceCode) : m_screen.code.text;
     enterCode(text);
     changed();
 }
@@ -310,7 +299,7 @@ void Register::openBill() {
     try {
         loaded = m_session.data().loadTableOrder(bill, m_session.currentOperator());
     } catch (const db::Error& e) {
-        m_prompter.message(std::string("DatabaseError. ") + e.what());
+        m_prompter.message(databaseErrorText(e));
         bill.empty();
         return;
     }
@@ -551,12 +540,7 @@ void Register::returnToLogIn() {
             return;
         }
     }
-    // Single-bill mode opens table 1, guest 1 again, after a log-in too.
-    if (m_session.settings().defTableClient) {
-        m_screen.table.text = "1";
-        m_screen.guest.text = "1";
-        openBill();
-    }
+    openSingleBill(); // after a log-in too, as at start-up
     refreshButtons();
 }
 

@@ -105,6 +105,7 @@ private:
     void sale(int code, const Decimal& price);
     void voidCode(int code, const Decimal& price);
     void openBill();
+    void openSingleBill();
     void returnToLogIn();
     void resetEntry();
     void showError(const std::string& text);

@@ -1,11 +1,9 @@
 #include "pos/core/uDataMod.h"
 
-#include <charconv>
-#include <cstdio>
-
 #include "common/Password.h"
 #include "common/Text.h"
 #include "db/Statement.h"
+#include "pos/core/Codes.h"
 #include "pos/core/uPOSClasses.h"
 
 namespace velmora::pos {
@@ -17,28 +15,13 @@ using db::Timestamp;
 
 namespace {
 
-std::string code4(int code) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", code);
-    return buf;
-}
-
-std::optional<int> parseCode(const std::string& text) {
-    const std::string t = common::trim(text);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size() || t.empty())
-        return std::nullopt;
-    return value;
-}
-
 bool digitsOnly(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 MenuItem menuItemOf(const Row& r) {
     MenuItem m;
-    m.code = parseCode(r.get<std::string>("FLD_PLU")).value_or(0);
+    m.code = wholeNumber(r.get<std::string>("FLD_PLU")).value_or(0);
     m.stockId = r.get<int>("FLD_STOCK_ID");
     m.name = r.get<std::string>("FLD_NAME");
     m.price = r.get<Decimal>("FLD_SELL_PR1");
@@ -83,7 +66,7 @@ bool TDBase::connect() {
         m_mainTr.reset();
         m_lookUp.reset();
         m_main.reset();
-        m_lastError = reached ? std::string("DatabaseError. ") + e.what()
+        m_lastError = reached ? databaseErrorText(e)
                               : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
                                     e.what();
         return false;
@@ -170,7 +153,7 @@ LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& pa
         found.item = menuItemOf(st.row());
         st.close();
     } catch (const db::Error& e) {
-        m_lastError = std::string("DatabaseError. ") + e.what();
+        m_lastError = databaseErrorText(e);
         return found;
     }
     if (found.item.stockId <= 0)
@@ -185,7 +168,7 @@ LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& pa
 LookUp TDBase::lookUpCode(int code) {
     return menuLine("select m.*, s.fld_max_dsc from tbl_menu_items m, tbl_stoki s where m.fld_stock_id = s.fld_id "
                     "and m.fld_plu = ? and m.fld_menu_id = ?",
-                    {code4(code), m_settings.workMenu});
+                    {menuCodeText(code), m_settings.workMenu});
 }
 
 LookUp TDBase::lookUpStock(int stockId) {
@@ -200,7 +183,7 @@ std::optional<ClientCard> TDBase::clientCard(const std::string& number) {
             return std::nullopt;
         return ClientCard{number, row->get<std::string>("FLD_NAME"), row->get<Decimal>("FLD_DSC")};
     } catch (const db::Error& e) {
-        m_lastError = std::string("DatabaseError. ") + e.what();
+        m_lastError = databaseErrorText(e);
         return std::nullopt;
     }
 }
@@ -291,7 +274,7 @@ StorageResult TDBase::writeVoids(const std::vector<TBonItem>& voids, const TBon&
         tr.commit();
         return StorageOk;
     } catch (const db::Error& e) {
-        m_lastError = std::string("DatabaseError. ") + e.what();
+        m_lastError = databaseErrorText(e);
         tr.rollback();
         return StorageFailed;
     }
@@ -342,7 +325,7 @@ StorageResult TDBase::reloadClosedBill(TBon& bill, int billNumber) {
         bill.billNumber = billNumber;
         return StorageOk;
     } catch (const db::Error& e) {
-        m_lastError = std::string("DatabaseError. ") + e.what();
+        m_lastError = databaseErrorText(e);
         tr.rollback();
         return StorageFailed;
     }

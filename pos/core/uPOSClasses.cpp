@@ -1,14 +1,14 @@
 #include "pos/core/uPOSClasses.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "pos/core/Codes.h"
 
 namespace velmora::pos {
 
 namespace {
 
 const Decimal Tolerance = Decimal::fromUnits(200, 3); // prices within 0.2 count as the same price
-const Decimal Hundred = Decimal::fromInt(100);
 
 Decimal lineTotal(const Decimal& q, const Decimal& price) { return (q * price).rounded(common::MoneyScale); }
 
@@ -16,11 +16,7 @@ bool samePrice(const Decimal& a, const Decimal& b) { return (a - b).abs() <= Tol
 
 } // namespace
 
-std::string TBonItem::codeText() const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", code);
-    return buf;
-}
+std::string TBonItem::codeText() const { return menuCodeText(code); }
 
 TBon::TBon(ItemCatalog& catalog) : m_catalog(catalog) {}
 
