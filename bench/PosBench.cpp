@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         session.data().loadTableOrder(bill, session.currentOperator());
         for (int code : codes)
-            bill.addByCode(code, common::Decimal());
+            bill.sell(code, common::Decimal::fromInt(1), common::Decimal());
         const auto t1 = Clock::now();
         session.commands().sendOrder(bill);
         const auto t2 = Clock::now();
-        if (!session.commands().closeWithReceipt(bill, session.currentOperator()).ok)
+        if (!session.commands().closeWithReceipt(bill, session.currentOperator()).ok())
             std::fprintf(stderr, "bill %d failed\n", i);
         closing += Clock::now() - t2;
         sending += t2 - t1;

@@ -38,7 +38,9 @@ std::string hashPassword(std::string_view plain) {
 }
 
 PasswordCheck verifyPassword(std::string_view stored, std::string_view plain) {
-    if (stored.empty()) return {};
+    // Older programs stored an empty password as nothing at all: only an empty password matches it,
+    // and it is stored hashed from then on.
+    if (stored.empty()) return {plain.empty(), plain.empty()};
     ensureSodium();
     if (stored.starts_with(HashPrefix)) {
         const std::string hash(stored); // libsodium wants it terminated

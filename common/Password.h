@@ -18,7 +18,8 @@ struct PasswordCheck {
 // An Argon2id hash string ("$argon2id$...") of the UTF-8 password. Throws std::runtime_error when the
 // hashing cannot get its memory.
 std::string hashPassword(std::string_view plain);
-// Checks a typed password against the stored form. An empty stored value never matches.
+// Checks a typed password against the stored form. An empty stored value is an empty password of the
+// old programs: only an empty typed password matches it, and it needs a rehash.
 PasswordCheck verifyPassword(std::string_view stored, std::string_view plain);
 // The legacy scrambled form of a UTF-8 password, as UTF-8 (it may contain control characters).
 std::string legacyScramble(std::string_view plainUtf8);

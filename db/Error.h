@@ -26,6 +26,8 @@ public:
 
     // A programming error found by the layer itself, not by the server.
     static Error usage(const std::string& message) { return Error(message, {}, 0, Kind::Usage); }
+    // The database cannot be reached (a connection that could not be made again).
+    static Error connectionLost(const std::string& message) { return Error(message, {}, 0, Kind::ConnectionLost); }
 
     std::intptr_t gdsCode() const { return m_gdsCodes.empty() ? 0 : m_gdsCodes.front(); }
     const std::vector<std::intptr_t>& gdsCodes() const { return m_gdsCodes; }

@@ -1,9 +1,8 @@
 #pragma once
 
-// How the register writes and reads its numbers and reports database errors; one place for all.
+// How the register writes and reads its numbers and names its function keys; one place for all.
 #include <charconv>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +29,25 @@ inline std::optional<int> wholeNumber(std::string_view text) {
     return value;
 }
 
-// A database error as the register shows it: the error's kind, ". " and the server's message.
-inline std::string databaseErrorText(const std::exception& e) { return std::string("DatabaseError. ") + e.what(); }
+// The twelve function buttons of the register screen, numbered as their captions say.
+enum class FunctionKey : int {
+    Debit = 1,        // F1: no command of its own
+    CloseNoReceipt,   // F2
+    Card,             // F3: no command of its own
+    Reprint,          // F4
+    Turnover,         // F5
+    ClientCard,       // F6
+    Search,           // F7
+    ChangeOperator,   // F8
+    Discount,         // F9
+    Close,            // F10
+    Settings,         // F11: no command of its own
+    Exit,             // F12
+};
+
+inline constexpr int FunctionKeyCount = 12;
+
+inline FunctionKey functionKey(int number) { return static_cast<FunctionKey>(number); }
+inline int number(FunctionKey key) { return static_cast<int>(key); }
 
 } // namespace velmora::pos

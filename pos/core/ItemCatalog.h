@@ -22,15 +22,30 @@ struct MenuItem {
 };
 
 // Result codes of a look-up, kept as the bill's last error and shown by the register.
-enum LookUpResult : int {
-    LookUpFound = 0,
-    LookUpMissing = 2,  // "ЛИПСВАЩ АРТИКУЛ!"
-    LookUpEmpty = 5,    // no code typed
-    LookUpDisabled = 6, // "ЗАБРАНЕНА СТОКА!"
+enum class LookUpResult : int {
+    Found = 0,
+    Missing = 2,     // "ЛИПСВАЩ АРТИКУЛ!"
+    Empty = 5,       // no code typed
+    Disabled = 6,    // "ЗАБРАНЕНА СТОКА!"
+    Unavailable = 9, // the database could not be reached: nothing is known of the code
 };
 
+// The words the register shows for a failed look-up; empty where it shows nothing.
+inline const char* lookUpMessage(LookUpResult result) {
+    switch (result) {
+    case LookUpResult::Missing:
+        return "ЛИПСВАЩ АРТИКУЛ!";
+    case LookUpResult::Disabled:
+        return "ЗАБРАНЕНА СТОКА!";
+    case LookUpResult::Unavailable:
+        return "НЯМА ВРЪЗКА С БАЗАТА ДАННИ!";
+    default:
+        return "";
+    }
+}
+
 struct LookUp {
-    LookUpResult result = LookUpMissing;
+    LookUpResult result = LookUpResult::Missing;
     MenuItem item;
 };
 
@@ -38,6 +53,12 @@ struct ClientCard {
     std::string number;
     std::string holder;
     Decimal discount; // percent
+};
+
+// Found, Missing or Unavailable.
+struct CardLookUp {
+    LookUpResult result = LookUpResult::Missing;
+    ClientCard card;
 };
 
 // Where the bill finds menu lines and client cards: the register's read-only connection.
@@ -48,7 +69,7 @@ public:
     virtual LookUp lookUpCode(int code) = 0;
     // The menu line of a stock item in the working menu (reloading stored lines).
     virtual LookUp lookUpStock(int stockId) = 0;
-    virtual std::optional<ClientCard> clientCard(const std::string& number) = 0;
+    virtual CardLookUp clientCard(const std::string& number) = 0;
 };
 
 } // namespace velmora::pos

@@ -5,7 +5,8 @@
 namespace velmora::pos {
 
 PosSession::PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts)
-    : m_settings(std::move(settings)), m_data(m_settings), m_bill(m_data), m_commands(m_data, tickets, receipts) {
+    : m_settings(std::move(settings)), m_data(m_settings), m_bill(m_data), m_commands(m_data, tickets, receipts),
+      m_journal(m_settings.journalPath) {
     m_bill.registerSerial = m_settings.ecrId;
     m_bill.deskNumber = m_settings.ecrNum;
     m_bill.service = m_settings.hasService;
@@ -18,7 +19,7 @@ bool PosSession::connect() {
     try {
         m_stands = m_data.loadStands();
     } catch (const db::Error&) {
-        m_stands.clear();
+        m_stands.clear(); // tickets then go without stand names; the register still sells
     }
     return true;
 }

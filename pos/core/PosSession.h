@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pos/core/BillCommands.h"
+#include "pos/core/BillJournal.h"
 #include "pos/core/Operator.h"
 #include "pos/core/PosSettings.h"
 #include "pos/core/uDataMod.h"
@@ -13,7 +14,7 @@
 namespace velmora::pos {
 
 // One run of the register: its settings, data module, the one bill it reuses for every table,
-// the operator logged in and the commands that store bills.
+// the operator logged in, the commands that store bills and the journal of lines not stored yet.
 class PosSession {
 public:
     PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts);
@@ -29,6 +30,7 @@ public:
     TDBase& data() { return m_data; }
     TBon& bill() { return m_bill; }
     BillCommands& commands() { return m_commands; }
+    BillJournal& journal() { return m_journal; }
     const std::vector<Stand>& stands() const { return m_stands; }
 
     // What the register tells the operator at start-up about devices it cannot use.
@@ -42,6 +44,7 @@ private:
     TDBase m_data;
     TBon m_bill;
     BillCommands m_commands;
+    BillJournal m_journal;
     Operator m_operator;
     std::vector<Stand> m_stands;
 };

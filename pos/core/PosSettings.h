@@ -65,6 +65,8 @@ struct PosSettings {
     // BUTTONS: Windows virtual-key codes (112 = F1 ... 123 = F12) and captions of buttons 1..12.
     std::array<int, 12> buttonKeys{112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123};
     std::array<std::string, 12> buttonNames;
+    // The journal of lines not stored yet, beside the settings file; empty: none is kept.
+    std::string journalPath;
     // Database: user and password of the connections.
     std::string dbUser;
     std::string dbPassword;

@@ -2,7 +2,6 @@
 
 #include "common/DateFormat.h"
 #include "common/Text.h"
-#include "pos/core/Codes.h"
 
 namespace velmora::pos {
 
@@ -48,7 +47,7 @@ void Register::refreshCounters() {
 }
 
 void Register::refreshButtons() {
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= FunctionKeyCount; ++i)
         m_screen.buttonEnabled[static_cast<std::size_t>(i - 1)] = m_session.currentOperator().may(i);
     m_screen.operatorName = m_session.currentOperator().name;
 }
@@ -72,9 +71,9 @@ void Register::openSingleBill() {
 
 bool Register::keyDown(int virtualKey) {
     const auto& keys = m_session.settings().buttonKeys;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < FunctionKeyCount; ++i) {
         if (keys[static_cast<std::size_t>(i)] == virtualKey) {
-            pressButton(i + 1);
+            pressButton(functionKey(i + 1));
             return true;
         }
     }
@@ -85,7 +84,7 @@ bool Register::keyDown(int virtualKey) {
         } else if (m_screen.focus == Focus::Guest && m_screen.guest.enabled && !m_screen.guest.text.empty()) {
             openBill();
         } else if (m_session.settings().defTableClient) {
-            pressButton(10);
+            pressButton(FunctionKey::Close);
         } else {
             pressTL();
         }
@@ -139,8 +138,7 @@ bool Register::character(char32_t c) {
     case U'*':
         if (m_qtyPressed && m_session.settings().changePrice) {
             priceEntryStep();
-        } else {
-            pressQTY();
+        } else if (takeQuantity()) {
             m_qtyPressed = true;
         }
         changed();
@@ -158,44 +156,47 @@ bool Register::character(char32_t c) {
 
 // ---- buttons ----
 
-void Register::pressButton(int number) {
-    if (number < 1 || number > 12 || !m_screen.buttonEnabled[static_cast<std::size_t>(number - 1)])
+void Register::pressButton(FunctionKey key) {
+    if (number(key) < 1 || number(key) > FunctionKeyCount || !m_screen.enabled(key))
         return;
     // F7, F9, F2, F4 and F10 wait for an open bill.
-    const bool needsBill = number == 2 || number == 4 || number == 7 || number == 9 || number == 10;
+    const bool needsBill = key == FunctionKey::CloseNoReceipt || key == FunctionKey::Reprint ||
+                           key == FunctionKey::Search || key == FunctionKey::Discount || key == FunctionKey::Close;
     if (needsBill && !billOpen())
         return;
-    switch (number) {
-    case 2:
+    switch (key) {
+    case FunctionKey::CloseNoReceipt:
         closeBill(false);
         break;
-    case 4:
+    case FunctionKey::Reprint:
         reprint();
         break;
-    case 5:
+    case FunctionKey::Turnover:
         if (onTurnover)
             onTurnover();
         break;
-    case 6:
+    case FunctionKey::ClientCard:
         clientCard();
         break;
-    case 7:
+    case FunctionKey::Search:
         m_screen.searchShown = true;
         break;
-    case 8:
+    case FunctionKey::ChangeOperator:
         returnToLogIn();
         break;
-    case 9:
+    case FunctionKey::Discount:
         discount();
         break;
-    case 10:
+    case FunctionKey::Close:
         closeBill(true);
         break;
-    case 12:
+    case FunctionKey::Exit:
         exitProgram();
         return;
-    default: // 1, 3 and 11 have no command of their own
-        break;
+    case FunctionKey::Debit:
+    case FunctionKey::Card:
+    case FunctionKey::Settings:
+        break; // no command of their own
     }
     changed();
 }
@@ -207,58 +208,55 @@ void Register::priceEntryStep() {
         return;
     }
     m_priceCode = *code;
-    m_session.bill().pricePending = true;
-    showInfo(common::formatText("%.3f * %d * ", m_session.bill().quantity, m_priceCode));
+    m_pricePending = true;
+    showInfo(common::formatText("%.3f * %d * ", m_quantity, m_priceCode));
     m_screen.code.text.clear();
 }
 
 void Register::pressQTY() {
-    if (m_screen.code.text.empty())
-        return;
-    if (m_qtyPressed && m_session.settings().changePrice) {
-        priceEntryStep();
-        changed();
-        return;
-    }
-    const auto q = Decimal::parse(m_screen.code.text);
-    if (!q || q->isNegative() || q->isZero()) {
-        showError("ОГРАНИЧЕНИЕ ЗА КОЛ-ВО");
-    } else if (*q > Decimal::fromInt(m_session.settings().maxQuan)) {
-        showError("ОГРАНИЧЕНИЕ ЗА КОЛ-ВО");
-    } else if (m_session.settings().wholeQuan && !q->isWhole()) {
-        showError("САМО ЦЯЛО КОЛИЧЕСТВО");
-    } else {
-        showInfo(m_screen.code.text + " * ");
-        m_session.bill().quantity = q->rounded(common::MoneyScale);
-        m_session.bill().quantityPending = true;
-        m_screen.code.text.clear();
-    }
+    takeQuantity();
     changed();
 }
 
+bool Register::takeQuantity() {
+    if (m_screen.code.text.empty())
+        return true;
+    if (m_qtyPressed && m_session.settings().changePrice) {
+        priceEntryStep();
+        return true;
+    }
+    const auto q = Decimal::parse(m_screen.code.text);
+    if (!q || q->isNegative() || q->isZero() || *q > Decimal::fromInt(m_session.settings().maxQuan)) {
+        refuseEntry("ОГРАНИЧЕНИЕ ЗА КОЛ-ВО");
+        return false;
+    }
+    if (m_session.settings().wholeQuan && !q->isWhole()) {
+        refuseEntry("САМО ЦЯЛО КОЛИЧЕСТВО");
+        return false;
+    }
+    showInfo(m_screen.code.text + " * ");
+    m_quantity = q->rounded(common::MoneyScale);
+    m_quantityPending = true;
+    m_screen.code.text.clear();
+    return true;
+}
+
 void Register::pressPLU() {
-    const std::string text = m_session.bill().pricePending ? menuCodeText(m_priceCode) : m_screen.code.text;
+    const std::string text = m_pricePending ? menuCodeText(m_priceCode) : m_screen.code.text;
     enterCode(text);
     changed();
 }
 
 void Register::pressC() {
-    TBon& bill = m_session.bill();
-    bill.voidMode = false;
-    bill.quantity = Decimal::fromInt(1);
-    bill.quantityPending = false;
-    bill.pricePending = false;
-    m_qtyPressed = false;
-    m_priceCode = 0;
-    m_screen.code.text.clear();
+    resetEntry();
     showInfo("");
     changed();
 }
 
 void Register::pressVD() {
     showError("VOID");
-    m_session.bill().voidMode = true;
-    m_session.bill().quantity = Decimal::fromInt(1);
+    m_voidMode = true;
+    m_quantity = Decimal::fromInt(1);
     changed();
 }
 
@@ -266,7 +264,8 @@ void Register::pressTL() {
     if (!billOpen() || m_session.bill().currentOrderCount() == 0)
         return;
     const CommandResult sent = m_session.commands().sendOrder(m_session.bill());
-    if (!sent.ok) {
+    forgetStoredLines();
+    if (!sent.ok()) {
         // Nothing rung is lost: the bill stays on the screen for another try.
         m_prompter.message(sent.message);
         refreshCounters();
@@ -295,15 +294,15 @@ void Register::openBill() {
     bill.table = *table;
     bill.guest = *guest;
     bill.operatorId = m_session.currentOperator().id;
-    StorageResult loaded = StorageFailed;
+    StorageResult loaded = StorageResult::NewOrder;
     try {
         loaded = m_session.data().loadTableOrder(bill, m_session.currentOperator());
     } catch (const db::Error& e) {
-        m_prompter.message(databaseErrorText(e));
+        m_prompter.message(CommandResult::fromException(e).message);
         bill.empty();
         return;
     }
-    if (loaded == OrderOfOtherOperator) {
+    if (loaded == StorageResult::OtherOperator) {
         showError("Поръчката е на друг оператор!");
         bill.empty();
         return;
@@ -317,29 +316,24 @@ void Register::openBill() {
     m_screen.focus = Focus::Code;
     m_screen.table.enabled = false;
     m_screen.guest.enabled = false;
-}
-
-std::string Register::lookUpMessage(int result) const {
-    switch (result) {
-    case LookUpMissing:
-        return "ЛИПСВАЩ АРТИКУЛ!";
-    case LookUpDisabled:
-        return "ЗАБРАНЕНА СТОКА!";
-    default:
-        return "";
-    }
+    offerUnsentLines();
 }
 
 void Register::resetEntry() {
-    TBon& bill = m_session.bill();
-    bill.quantity = Decimal::fromInt(1);
-    bill.quantityPending = false;
-    bill.pricePending = false;
-    bill.voidMode = false;
+    m_quantity = Decimal::fromInt(1);
+    m_quantityPending = false;
+    m_pricePending = false;
+    m_voidMode = false;
     m_qtyPressed = false;
     m_priceCode = 0;
     m_screen.code.text.clear();
     refreshCounters();
+}
+
+// Refused input never stays behind to become part of the next code.
+void Register::refuseEntry(const std::string& text) {
+    resetEntry();
+    showError(text);
 }
 
 void Register::enterCode(const std::string& text) {
@@ -350,109 +344,122 @@ void Register::enterCode(const std::string& text) {
         if (!billOpen())
             return;
     }
-    TBon& bill = m_session.bill();
     if (text.empty()) {
-        bill.lastError = LookUpEmpty;
+        m_session.bill().lastError = LookUpResult::Empty;
         return;
     }
     const auto code = wholeNumber(text);
     if (!code) {
+        resetEntry();
         m_prompter.message("'" + text + "' не е валидно цяло число.");
         return;
     }
     Decimal price;
-    if (bill.pricePending) {
+    if (m_pricePending) {
         const auto typed = Decimal::parse(m_screen.code.text);
         if (!typed) {
-            m_prompter.message("'" + m_screen.code.text + "' не е валидна цена.");
+            const std::string refused = m_screen.code.text;
+            resetEntry();
+            m_prompter.message("'" + refused + "' не е валидна цена.");
             return;
         }
         price = typed->rounded(common::MoneyScale);
     }
-    if (bill.voidMode)
-        voidCode(*code, price);
+    const Decimal quantity = m_quantity;
+    const bool voiding = m_voidMode;
+    resetEntry();
+    if (voiding)
+        voidCode(*code, quantity, price, deepVoidAllowed());
     else
-        sale(*code, price);
+        sale(*code, quantity, price);
+    refreshCounters();
 }
 
-void Register::sale(int code, const Decimal& price) {
+bool Register::deepVoidAllowed() const { return m_session.currentOperator().manager && m_session.settings().deepVoid; }
+
+void Register::journal(JournalLine::Kind kind, const TBonItem& keyed) {
+    const TBon& bill = m_session.bill();
+    JournalLine line{kind, keyed.code, keyed.quantity, keyed.price, bill.orderId, bill.orderNumber, 0};
+    if (!m_session.journal().record(bill.table, bill.guest, line))
+        showError(m_session.journal().error());
+}
+
+void Register::sale(int code, const Decimal& quantity, const Decimal& price) {
     TBon& bill = m_session.bill();
-    const int l = bill.findLine(code, price);
-    if (l >= 0) {
-        TBonItem& line = bill.lines[static_cast<std::size_t>(l)];
-        bill.setQuantity(line, line.quantity + bill.quantity);
-        const int s = bill.findSummary(code, line.price);
-        if (s >= 0) {
-            TBonItem& item = bill.summary[static_cast<std::size_t>(s)];
-            item.quantity += bill.quantity;
-            item.total = (item.quantity * item.price).rounded(common::MoneyScale);
-        }
-        showInfo("");
-        m_receipt.addArticle(line.codeText(), line.name, bill.quantity, line.price, ArticleMark, false);
-    } else {
-        showInfo("");
-        const auto added = bill.addByCode(code, price);
-        if (!added) {
-            showError(lookUpMessage(bill.lastError));
-        } else {
-            m_receipt.addArticle(added->codeText(), added->name, bill.quantity, added->price, ArticleMark, false);
-        }
+    showInfo("");
+    const auto sold = bill.sell(code, quantity, price);
+    if (!sold) {
+        showError(lookUpMessage(bill.lastError));
+        return;
     }
-    resetEntry();
+    journal(JournalLine::Kind::Sale, *sold);
+    m_receipt.addArticle(sold->codeText(), sold->name, quantity, sold->price, ArticleMark, false);
 }
 
-void Register::voidCode(int code, const Decimal& price) {
+void Register::voidCode(int code, const Decimal& quantity, const Decimal& price, bool deepAllowed) {
     TBon& bill = m_session.bill();
-    const Decimal q = bill.quantity;
-    const int s = bill.findSummary(code, price);
-    const int l = bill.findLine(code, price);
-    const bool deep = m_session.currentOperator().manager && m_session.settings().deepVoid && s >= 0 && l < 0;
-    if (deep && bill.summary[static_cast<std::size_t>(s)].quantity >= q) {
-        // A void of an item sent in an earlier kitchen order: a line of its own, kept out of the
-        // summary by void mode.
-        const auto added = bill.addByCode(code, price);
-        if (!added) {
-            showError(lookUpMessage(bill.lastError));
-        } else {
-            TBonItem& line = bill.lines.back();
-            line.voided = true;
-            bill.setQuantity(line, -q);
-            m_receipt.addArticle(line.codeText(), line.name, q, line.price, ArticleMark, true);
-            TBonItem& item = bill.summary[static_cast<std::size_t>(s)];
-            item.quantity -= q;
-            item.total = (item.quantity * item.price).rounded(common::MoneyScale);
-            if (item.quantity.isZero())
-                bill.summary.erase(bill.summary.begin() + s);
-            showInfo("");
-        }
-    } else if (l >= 0) {
-        TBonItem& line = bill.lines[static_cast<std::size_t>(l)];
-        if (line.quantity >= q) {
-            const std::string lineCode = line.codeText(), name = line.name;
-            const Decimal linePrice = line.price;
-            bill.setQuantity(line, line.quantity - q);
-            if (line.quantity.isZero() && !line.voided)
-                bill.lines.erase(bill.lines.begin() + l);
-            const int si = bill.findSummary(code, linePrice);
-            if (si >= 0) {
-                TBonItem& item = bill.summary[static_cast<std::size_t>(si)];
-                item.quantity -= q;
-                item.total = (item.quantity * item.price).rounded(common::MoneyScale);
-                if (item.quantity.isZero() && !item.voided)
-                    bill.summary.erase(bill.summary.begin() + si);
-            }
-            bill.recalculate();
-            m_receipt.addArticle(lineCode, name, q, linePrice, ArticleMark, true);
-            showInfo("");
-        } else {
-            m_prompter.message("VOID с некоректно количество!");
-        }
-    } else {
-        if (deep) // refused for its quantity, and no line of this kitchen order matches either
-            m_prompter.message("VOID с некоректно количество!");
+    TBonItem voided;
+    switch (bill.voidItem(code, quantity, price, deepAllowed, voided)) {
+    case VoidResult::Done:
+        showInfo("");
+        journal(voided.voided ? JournalLine::Kind::DeepVoid : JournalLine::Kind::Void, voided);
+        m_receipt.addArticle(voided.codeText(), voided.name, quantity, voided.price, ArticleMark, true);
+        break;
+    case VoidResult::LookUpFailed:
+        showError(lookUpMessage(bill.lastError));
+        break;
+    case VoidResult::WrongQuantity:
+        m_prompter.message("VOID с некоректно количество!");
+        break;
+    case VoidResult::DeepWrongQuantity: // refused for its quantity, and no line of this kitchen order matches either
+        m_prompter.message("VOID с некоректно количество!");
         m_prompter.message("VOID с некоректен артикул!");
+        break;
+    case VoidResult::WrongItem:
+        m_prompter.message("VOID с некоректен артикул!");
+        break;
     }
-    resetEntry();
+}
+
+void Register::forgetStoredLines() {
+    const TBon& bill = m_session.bill();
+    if (bill.currentOrderCount() == 0)
+        m_session.journal().forget(bill.table, bill.guest);
+}
+
+// Lines rung on this desk that never reached the database (the desk was killed or lost power)
+// are offered back when their table is opened again.
+void Register::offerUnsentLines() {
+    BillJournal& journal = m_session.journal();
+    const TBon& bill = m_session.bill();
+    const int table = bill.table, guest = bill.guest;
+    auto lines = journal.pending(table, guest);
+    if (lines.empty())
+        return;
+    const long last = lines.back().sequence;
+    // Lines whose kitchen order reached the database before the desk stopped are on the bill already.
+    std::erase_if(lines, [&](const JournalLine& l) {
+        try {
+            return l.orderId != 0 && m_session.data().kitchenOrderExists(l.orderId, l.orderNumber);
+        } catch (const db::Error&) {
+            return false; // not known: better offered than lost
+        }
+    });
+    const std::string question = common::formatText(
+        "Маса %d, клиент %d: %d неизпратени реда, маркирани на тази каса преди да спре.\n"
+        "Да се върнат ли в сметката?",
+        table, guest, static_cast<int>(lines.size()));
+    if (!lines.empty() && m_prompter.ask(question, "Неизпратени редове", false)) {
+        for (const auto& l : lines) {
+            if (l.kind == JournalLine::Kind::Sale)
+                sale(l.code, l.quantity, l.price);
+            else
+                voidCode(l.code, l.quantity, l.price, l.kind == JournalLine::Kind::DeepVoid && deepVoidAllowed());
+        }
+        refreshCounters();
+    }
+    // The lines offered are on the bill again (journalled anew) or given up.
+    journal.forget(table, guest, last);
 }
 
 // ---- function buttons ----
@@ -462,10 +469,19 @@ void Register::clientCard() {
     const std::string text = m_screen.code.text;
     if (text.size() < 2 || wholeNumber(text.substr(0, 2)) != m_session.settings().cardPrefix || !bill.discountPercent.isZero())
         return;
-    const bool alreadyShown = bill.cardApplied && bill.cardNumber == text;
-    bill.applyCard(text);
-    if (bill.cardApplied && bill.cardNumber == text && !alreadyShown)
+    switch (bill.applyCard(text)) {
+    case CardResult::Applied:
         m_receipt.addCard(bill.cardHolder, bill.cardNumber, bill.cardDiscount);
+        break;
+    case CardResult::AlreadyApplied: // typed again: not shown twice
+        break;
+    case CardResult::Unknown:
+        showError("НЕПОЗНАТА КАРТА!");
+        break;
+    case CardResult::Unavailable:
+        showError(lookUpMessage(LookUpResult::Unavailable));
+        break;
+    }
     m_screen.code.text.clear();
 }
 
@@ -491,7 +507,8 @@ void Register::closeBill(bool fiscal) {
     const Operator& op = m_session.currentOperator();
     const CommandResult done =
         fiscal ? m_session.commands().closeWithReceipt(bill, op) : m_session.commands().closeWithoutReceipt(bill, op);
-    if (!done.ok) {
+    forgetStoredLines();
+    if (!done.ok()) {
         m_prompter.message(done.message);
         refreshCounters();
         return;
@@ -507,7 +524,7 @@ void Register::reprint() {
     // The stored bill is printed from a bill of its own: the open one stays as it is.
     TBon stored(m_session.data());
     const CommandResult done = m_session.commands().reprint(stored, *number);
-    if (!done.ok) {
+    if (!done.ok()) {
         showError(done.message);
         return;
     }
@@ -517,8 +534,7 @@ void Register::reprint() {
 
 void Register::returnToLogIn() {
     m_session.clearBill();
-    m_qtyPressed = false;
-    m_priceCode = 0;
+    resetEntry();
     m_screen.info.clear();
     m_screen.infoError = false;
     m_screen.table = Field{};
@@ -557,7 +573,11 @@ void Register::exitProgram() {
 std::vector<MenuItem> Register::search(const std::string& namePrefix) {
     try {
         return m_session.data().searchItems(common::toUpper(namePrefix));
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        showError(CommandResult::fromException(e).failure == Failure::ConnectionLost
+                      ? lookUpMessage(LookUpResult::Unavailable)
+                      : CommandResult::fromException(e).message);
+        changed();
         return {};
     }
 }

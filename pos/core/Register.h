@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/DateTime.h"
+#include "pos/core/Codes.h"
 #include "pos/core/PosSession.h"
 
 namespace velmora::pos {
@@ -53,7 +54,8 @@ struct Screen {
     std::string count;       // "Брой :"
     std::string operatorName;                 // status panel 1
     std::string tablePanel = "Маса 0 К 0";    // status panel 3
-    std::array<bool, 12> buttonEnabled{};     // function buttons 1 .. 12
+    std::array<bool, FunctionKeyCount> buttonEnabled{}; // function buttons F1 .. F12
+    bool enabled(FunctionKey key) const { return buttonEnabled[static_cast<std::size_t>(number(key) - 1)]; }
     bool searchShown = false;
 };
 
@@ -74,8 +76,8 @@ public:
     // A character typed; true when the register consumed it (every character it shows is its own).
     bool character(char32_t c);
 
-    // The buttons of the screen.
-    void pressButton(int number); // function buttons 1 .. 12; a disabled one does nothing
+    // The buttons of the screen. A disabled function button does nothing.
+    void pressButton(FunctionKey key);
     void pressTL();
     void pressPLU();
     void pressQTY();
@@ -102,12 +104,20 @@ public:
 
 private:
     void enterCode(const std::string& text);
-    void sale(int code, const Decimal& price);
-    void voidCode(int code, const Decimal& price);
+    // The bill's own sale and void, journalled and shown on the receipt list.
+    void sale(int code, const Decimal& quantity, const Decimal& price);
+    void voidCode(int code, const Decimal& quantity, const Decimal& price, bool deepAllowed);
+    bool deepVoidAllowed() const;
+    void journal(JournalLine::Kind kind, const TBonItem& keyed);
+    // After a command that stores: lines no longer waiting in memory leave the journal.
+    void forgetStoredLines();
+    void offerUnsentLines();
     void openBill();
     void openSingleBill();
     void returnToLogIn();
+    // Quantity 1, nothing pending, the code field emptied: what every entry, taken or refused, ends with.
     void resetEntry();
+    void refuseEntry(const std::string& text);
     void showError(const std::string& text);
     void showInfo(const std::string& text);
     void refreshCounters();
@@ -115,18 +125,24 @@ private:
     bool billOpen() const;
     void typeInto(Field& field, char32_t c, std::size_t maxLength);
     void priceEntryStep();
+    // QTY: the code field as the quantity of the next code; false when the quantity is refused.
+    bool takeQuantity();
     void closeBill(bool fiscal);
     void reprint();
     void clientCard();
     void discount();
     void exitProgram();
     void changed();
-    std::string lookUpMessage(int result) const;
 
     PosSession& m_session;
     ReceiptView& m_receipt;
     Prompter& m_prompter;
     Screen m_screen;
+    // What is being keyed: the quantity for the next code, void mode, a quantity or a price pending.
+    Decimal m_quantity = Decimal::fromInt(1);
+    bool m_voidMode = false;
+    bool m_quantityPending = false;
+    bool m_pricePending = false;
     bool m_qtyPressed = false;
     int m_priceCode = 0;
 };

@@ -19,6 +19,8 @@ bool digitsOnly(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+bool connectionLost(const db::Error& e) { return e.kind() == db::Error::Kind::ConnectionLost; }
+
 MenuItem menuItemOf(const Row& r) {
     MenuItem m;
     m.code = wholeNumber(r.get<std::string>("FLD_PLU")).value_or(0);
@@ -37,15 +39,9 @@ MenuItem menuItemOf(const Row& r) {
 
 TDBase::TDBase(const PosSettings& settings) : m_settings(settings) {}
 
-TDBase::~TDBase() {
-    // A transaction still running is committed on the way out, as the register always has;
-    // errors while closing are of no use to anyone any more.
-    try {
-        if (m_mainTr && m_mainTr->isActive())
-            m_mainTr->commit();
-    } catch (...) {
-    }
-}
+// Every unit of work commits or rolls back before it returns: nothing is left running to commit
+// on the way out, and the server rolls back whatever a killed process left.
+TDBase::~TDBase() = default;
 
 bool TDBase::connect() {
     m_prepared.clear();
@@ -59,6 +55,7 @@ bool TDBase::connect() {
         m_mainTr.emplace(*m_main, db::TransactionKind::Main);
         m_lookUp.emplace(db::Database::attach(c));
         m_lookUpTr.emplace(*m_lookUp, db::TransactionKind::LookUp);
+        m_lost = false;
         return true;
     } catch (const db::Error& e) {
         const bool reached = m_main.has_value();
@@ -66,22 +63,75 @@ bool TDBase::connect() {
         m_mainTr.reset();
         m_lookUp.reset();
         m_main.reset();
-        m_lastError = reached ? databaseErrorText(e)
+        m_lost = true;
+        m_lastError = reached ? CommandResult::fromException(e).message
                               : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
                                     e.what();
         return false;
     }
 }
 
+void TDBase::reconnect() {
+    if (!connect())
+        throw db::Error::connectionLost(m_lastError);
+}
+
+template <typename Read> auto TDBase::reading(Read&& read) -> decltype(read()) {
+    if (m_lost)
+        reconnect();
+    try {
+        return read();
+    } catch (const db::Error& e) {
+        if (!connectionLost(e))
+            throw;
+    }
+    reconnect();
+    return read();
+}
+
+CommandResult TDBase::transact(const std::function<void()>& work, const std::function<void()>& undo) {
+    bool reconnected = false;
+    for (int attempt = 1;; ++attempt) {
+        bool committing = false;
+        try {
+            if (m_lost) {
+                reconnected = true; // once per unit of work: a server that is down is reported
+                reconnect();
+            }
+            work();
+            committing = true;
+            mainTransaction().commit();
+            return {};
+        } catch (const std::exception& e) {
+            try {
+                if (m_mainTr && m_mainTr->isActive())
+                    m_mainTr->rollback();
+            } catch (const db::Error&) {
+                // The connection may be the very thing that failed; the server rolls back for it.
+            }
+            if (undo)
+                undo();
+            const auto* dbError = dynamic_cast<const db::Error*>(&e);
+            const bool lost = dbError && connectionLost(*dbError);
+            if (lost)
+                m_lost = true;
+            const bool again = dbError && ((dbError->isRetryable() && attempt < ConflictRetries) ||
+                                           (lost && !committing && !reconnected));
+            if (!again)
+                return CommandResult::fromException(e);
+        }
+    }
+}
+
 db::Transaction& TDBase::mainTransaction() {
     if (!m_mainTr)
-        throw db::Error::usage("The database is not connected");
+        throw db::Error::connectionLost("The database is not connected");
     return *m_mainTr;
 }
 
 db::Database& TDBase::mainDatabase() {
     if (!m_main)
-        throw db::Error::usage("The database is not connected");
+        throw db::Error::connectionLost("The database is not connected");
     return *m_main;
 }
 
@@ -95,28 +145,35 @@ db::Statement& TDBase::prepared(db::Transaction& tr, const std::string& sql) {
 
 db::Transaction& TDBase::lookUps() {
     if (!m_lookUpTr)
-        throw db::Error::usage("The database is not connected");
+        throw db::Error::connectionLost("The database is not connected");
     return *m_lookUpTr;
 }
 
 std::vector<Stand> TDBase::loadStands() {
-    std::vector<Stand> stands;
-    Statement st(lookUps(), "select * from tbl_stands");
-    st.open();
-    while (st.fetch())
-        stands.push_back({st.get<int>("FLD_ID"), st.get<std::string>("FLD_NAME"), st.get<std::string>("FLD_PORT"),
-                          st.get<int>("FLD_PORT_TYPE")});
-    return stands;
+    return reading([&] {
+        std::vector<Stand> stands;
+        Statement st(lookUps(), "select * from tbl_stands");
+        st.open();
+        while (st.fetch())
+            stands.push_back({st.get<int>("FLD_ID"), st.get<std::string>("FLD_NAME"), st.get<std::string>("FLD_PORT"),
+                              st.get<int>("FLD_PORT_TYPE")});
+        return stands;
+    });
 }
 
 std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
-    if (!digitsOnly(code) || !m_lookUpTr)
+    if (!digitsOnly(code))
         return std::nullopt;
-    Statement st(lookUps(), "select * from tbl_users where fld_sname = ? and fld_type = 1");
-    st.open(code);
-    while (st.fetch()) {
-        const Row r = st.row();
-        const auto check = common::verifyPassword(r.get<std::string>("FLD_PASSWORD"), password);
+    std::vector<Row> candidates = reading([&] {
+        std::vector<Row> rows;
+        Statement st(lookUps(), "select * from tbl_users where fld_sname = ? and fld_type = 1");
+        st.open(code);
+        while (st.fetch())
+            rows.push_back(st.row());
+        return rows;
+    });
+    for (const Row& r : candidates) {
+        const auto check = common::verifyPassword(r.opt<std::string>("FLD_PASSWORD").value_or(""), password);
         if (!check.ok)
             continue;
         Operator op;
@@ -127,17 +184,13 @@ std::optional<Operator> TDBase::logIn(const std::string& code, const std::string
         op.serviceRate = r.get<Decimal>("FLD_SERV");
         for (int i = 0; i < 11; ++i)
             op.rights[static_cast<std::size_t>(i)] = r.get<int>("FLD_F" + std::to_string(i + 1)) != 0;
-        if (check.needsRehash) {
-            // Stored from now on as a hash, in a transaction of its own so that no bill waits on it.
-            try {
-                db::Transaction tr(mainDatabase());
-                db::exec(tr, "update tbl_users set fld_password = ? where fld_id = ? and fld_type = 1",
+        // Stored from now on as a hash. When that fails the log-in stands and the old form is
+        // replaced at the next one.
+        if (check.needsRehash)
+            transact([&] {
+                db::exec(mainTransaction(), "update tbl_users set fld_password = ? where fld_id = ? and fld_type = 1",
                          common::hashPassword(password), op.id);
-                tr.commit();
-            } catch (const db::Error&) {
-                // The log-in stands; the old form is replaced at the next one.
-            }
-        }
+            });
         return op;
     }
     return std::nullopt;
@@ -146,22 +199,26 @@ std::optional<Operator> TDBase::logIn(const std::string& code, const std::string
 LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& params) {
     LookUp found;
     try {
-        Statement& st = prepared(lookUps(), sql);
-        st.openWith(params);
-        if (!st.fetch())
-            return found; // missing
-        found.item = menuItemOf(st.row());
-        st.close();
+        found.item = reading([&]() -> MenuItem {
+            Statement& st = prepared(lookUps(), sql);
+            st.openWith(params);
+            if (!st.fetch())
+                return {};
+            MenuItem item = menuItemOf(st.row());
+            st.close();
+            return item;
+        });
     } catch (const db::Error& e) {
-        m_lastError = databaseErrorText(e);
+        m_lastError = CommandResult::fromException(e).message;
+        found.result = connectionLost(e) ? LookUpResult::Unavailable : LookUpResult::Missing;
         return found;
     }
     if (found.item.stockId <= 0)
-        found.result = LookUpMissing;
+        found.result = LookUpResult::Missing;
     else if (found.item.disabled)
-        found.result = LookUpDisabled;
+        found.result = LookUpResult::Disabled;
     else
-        found.result = LookUpFound;
+        found.result = LookUpResult::Found;
     return found;
 }
 
@@ -176,40 +233,48 @@ LookUp TDBase::lookUpStock(int stockId) {
                     {stockId, m_settings.workMenu});
 }
 
-std::optional<ClientCard> TDBase::clientCard(const std::string& number) {
+CardLookUp TDBase::clientCard(const std::string& number) {
+    CardLookUp found;
     try {
-        auto row = db::query01(lookUps(), "select first 1 * from TBL_CLCARD where fld_card_num = ?", number);
-        if (!row)
-            return std::nullopt;
-        return ClientCard{number, row->get<std::string>("FLD_NAME"), row->get<Decimal>("FLD_DSC")};
+        const auto row = reading(
+            [&] { return db::query01(lookUps(), "select first 1 * from TBL_CLCARD where fld_card_num = ?", number); });
+        if (row) {
+            found.result = LookUpResult::Found;
+            found.card = ClientCard{number, row->get<std::string>("FLD_NAME"), row->get<Decimal>("FLD_DSC")};
+        }
     } catch (const db::Error& e) {
-        m_lastError = databaseErrorText(e);
-        return std::nullopt;
+        m_lastError = CommandResult::fromException(e).message;
+        found.result = connectionLost(e) ? LookUpResult::Unavailable : LookUpResult::Missing;
     }
+    return found;
 }
 
 std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
-    std::vector<MenuItem> items;
-    // Names are matched without regard to case: the search field shows capitals, the menu may not.
-    Statement st(lookUps(), "select * from tbl_menu_items where upper(fld_name) starting with upper(?) "
-                            "and fld_menu_id = ? order by fld_name");
-    st.open(namePrefix, m_settings.workMenu);
-    while (st.fetch())
-        items.push_back(menuItemOf(st.row()));
-    return items;
+    return reading([&] {
+        std::vector<MenuItem> items;
+        // Names are matched without regard to case: the search field shows capitals, the menu may not.
+        Statement st(lookUps(), "select * from tbl_menu_items where upper(fld_name) starting with upper(?) "
+                                "and fld_menu_id = ? order by fld_name");
+        st.open(namePrefix, m_settings.workMenu);
+        while (st.fetch())
+            items.push_back(menuItemOf(st.row()));
+        return items;
+    });
 }
 
 StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
-    auto order = db::query01(lookUps(), "select * from tbl_rorder where fld_client = ? and fld_table = ? and fld_closed = 0",
-                             bill.guest, bill.table);
+    const auto order = reading([&] {
+        return db::query01(lookUps(), "select * from tbl_rorder where fld_client = ? and fld_table = ? and fld_closed = 0",
+                           bill.guest, bill.table);
+    });
     if (!order) {
         bill.newOrder = true;
         bill.orderId = 0;
         bill.orderNumber = 1;
-        return OrderNew;
+        return StorageResult::NewOrder;
     }
     if (order->get<int>("FLD_USER") != op.id && !op.manager)
-        return OrderOfOtherOperator;
+        return StorageResult::OtherOperator;
     bill.orderId = order->get<int>("FLD_ID");
     bill.orderNumber = order->get<int>("FLD_ORD_NUM") + 1;
     bill.oldBalance = order->get<Decimal>("FLD_NEW_SALDO");
@@ -217,36 +282,42 @@ StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
     bill.newOrder = false;
     if (op.manager)
         bill.operatorId = order->get<int>("FLD_USER"); // the manager goes on in the first operator's name
-    Statement lines(mainTransaction(), "select * from tbl_rorderitems where fld_client = ? and fld_table = ? and fld_id = ?");
-    lines.open(bill.guest, bill.table, bill.orderId);
-    while (lines.fetch())
-        bill.addStoredLine(lines.get<int>("FLD_STOCK_ID"), lines.get<int>("FLD_ORD_NUM"), lines.get<Decimal>("FLD_QUAN"),
-                           lines.get<Decimal>("FLD_PRICE"));
-    return StorageOk;
+    struct StoredLine {
+        int stockId, orderNumber;
+        Decimal quantity, price;
+    };
+    const auto lines = reading([&] {
+        std::vector<StoredLine> read;
+        Statement st(mainTransaction(), "select * from tbl_rorderitems where fld_client = ? and fld_table = ? and fld_id = ?");
+        st.open(bill.guest, bill.table, bill.orderId);
+        while (st.fetch())
+            read.push_back({st.get<int>("FLD_STOCK_ID"), st.get<int>("FLD_ORD_NUM"), st.get<Decimal>("FLD_QUAN"),
+                            st.get<Decimal>("FLD_PRICE")});
+        return read;
+    });
+    for (const auto& l : lines)
+        bill.addStoredLine(l.stockId, l.orderNumber, l.quantity, l.price);
+    return StorageResult::Ok;
 }
 
 namespace {
-void insertOrderLine(Statement& st, const TBonItem& l, const TBon& bill, const Timestamp& now, bool withMoment) {
-    st.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
-               l.quantity, l.price, l.total, now.time,
-               withMoment ? db::Value(now) : db::Value());
-}
 constexpr const char* InsertOrderLine =
     "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
     "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 } // namespace
 
-StorageResult TDBase::writeKitchenOrder(TBon& bill) {
-    if (m_settings.defTableClient)
-        return StorageOk;
+void TDBase::writeKitchenOrder(TBon& bill) {
+    if (m_settings.defTableClient || bill.currentOrderCount() == 0)
+        return;
     db::Transaction& tr = mainTransaction();
     const Timestamp now = Timestamp::now();
     if (bill.newOrder || bill.orderId == 0)
         bill.orderId = static_cast<int>(db::nextValue(tr, "RORD_ID_GEN"));
     Statement& ins = prepared(tr, InsertOrderLine);
     for (const auto& l : bill.lines)
-        if (l.orderNumber == bill.orderNumber && !l.stored)
-            insertOrderLine(ins, l, bill, now, true);
+        if (!l.stored) // a void of an earlier kitchen order is stored without the moment of its sale
+            ins.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
+                        l.quantity, l.price, l.total, now.time, l.voided ? db::Value() : db::Value(now));
     const db::Value values[] = {bill.orderNumber, 0, bill.operatorId, bill.table, bill.guest, 0, 0, bill.newBalance,
                                 bill.oldBalance, now.date, now.time, now, bill.orderId};
     if (bill.newOrder)
@@ -259,28 +330,9 @@ StorageResult TDBase::writeKitchenOrder(TBon& bill) {
                       "FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, "
                       "FLD_DATA = ?, FLD_TIME = ?, FLD_DATETIME = ? where FLD_ID = ?")
             .executeWith(values);
-    return StorageOk;
 }
 
-StorageResult TDBase::writeVoids(const std::vector<TBonItem>& voids, const TBon& bill) {
-    if (bill.orderId == 0 || bill.table == 0 || bill.guest == 0 || voids.empty())
-        return StorageOk;
-    db::Transaction& tr = mainTransaction();
-    try {
-        const Timestamp now = Timestamp::now();
-        Statement& ins = prepared(tr, InsertOrderLine);
-        for (const auto& l : voids)
-            insertOrderLine(ins, l, bill, now, false);
-        tr.commit();
-        return StorageOk;
-    } catch (const db::Error& e) {
-        m_lastError = databaseErrorText(e);
-        tr.rollback();
-        return StorageFailed;
-    }
-}
-
-StorageResult TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
+void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
     db::Transaction& tr = mainTransaction();
     const Timestamp now = Timestamp::now();
     bill.billNumber = static_cast<int>(db::nextValue(tr, "BON_ID_GEN"));
@@ -303,42 +355,34 @@ StorageResult TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) 
         ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity, s.price,
                     s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0, bill.discountPercent,
                     cardId, now.date, now.time, now);
-    return StorageOk;
 }
 
-StorageResult TDBase::closeTableOrder(const TBon& bill) {
+void TDBase::closeTableOrder(const TBon& bill) {
     if (m_settings.defTableClient || bill.orderId == 0)
-        return StorageOk;
+        return;
     db::exec(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? and fld_table = ? and fld_client = ?",
              bill.orderId, bill.table, bill.guest);
-    return StorageOk;
 }
 
-StorageResult TDBase::reloadClosedBill(TBon& bill, int billNumber) {
-    db::Transaction& tr = mainTransaction();
-    try {
-        Statement st(tr, "SELECT * FROM TBL_BONITEMS WHERE FLD_BON = ? AND FLD_DATA = ?");
-        st.open(billNumber, Date::today());
-        while (st.fetch())
-            bill.addStoredLine(st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"), st.get<Decimal>("FLD_PRICE"));
-        tr.commit();
-        bill.billNumber = billNumber;
-        return StorageOk;
-    } catch (const db::Error& e) {
-        m_lastError = databaseErrorText(e);
-        tr.rollback();
-        return StorageFailed;
-    }
+void TDBase::reloadClosedBill(TBon& bill, int billNumber) {
+    Statement st(mainTransaction(), "SELECT * FROM TBL_BONITEMS WHERE FLD_BON = ? AND FLD_DATA = ?");
+    st.open(billNumber, Date::today());
+    while (st.fetch())
+        bill.addStoredLine(st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"), st.get<Decimal>("FLD_PRICE"));
+    bill.billNumber = billNumber;
+}
+
+bool TDBase::kitchenOrderExists(int orderId, int orderNumber) {
+    return reading([&] {
+        return db::query01(lookUps(), "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ?", orderId,
+                           orderNumber)
+            .has_value();
+    });
 }
 
 void TDBase::markFiscal(int billNumber) {
-    try {
-        db::Transaction tr(mainDatabase());
-        db::exec(tr, "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?", billNumber, Date::today());
-        tr.commit();
-    } catch (const db::Error&) {
-        // The receipt is printed; the mark is a convenience for the review.
-    }
+    db::exec(mainTransaction(), "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?", billNumber,
+             Date::today());
 }
 
 } // namespace velmora::pos

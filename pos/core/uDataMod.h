@@ -2,6 +2,7 @@
 
 // The register's data module: its two connections, the operator log-in, the look-ups of menu
 // codes and client cards, and the storage of table orders and closed bills.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
+#include "pos/core/CommandResult.h"
 #include "pos/core/ItemCatalog.h"
 #include "pos/core/Operator.h"
 #include "pos/core/PosSettings.h"
@@ -29,12 +31,11 @@ struct Stand {
     int portType = 0; // 0 printer, 1 serial port
 };
 
-// Results of the storage operations.
-enum StorageResult : int {
-    StorageOk = 0,
-    StorageFailed = 5,       // not stored (the error is in lastError())
-    OrderNew = 7,            // no open order for the table and guest: a new bill
-    OrderOfOtherOperator = 8 // the open order is another operator's and the operator is no manager
+// What loading a table order found.
+enum class StorageResult : int {
+    Ok = 0,           // the open order is loaded
+    NewOrder = 7,     // no open order for the table and guest: a new bill
+    OtherOperator = 8 // the open order is another operator's and the operator is no manager
 };
 
 class TDBase : public ItemCatalog {
@@ -47,45 +48,58 @@ public:
     bool connect();
     bool isConnected() const { return m_main.has_value(); }
     const std::string& lastError() const { return m_lastError; }
-
-    // The main transaction: every write of the register goes through it.
-    db::Transaction& mainTransaction();
+    // The main connection (for tests and tools that look at what the register stored).
     db::Database& mainDatabase();
+
+    // How often a unit of work runs again when another desk changed the same rows at the same
+    // moment (an update conflict).
+    static constexpr int ConflictRetries = 3;
+
+    // Runs one unit of work of the register in the main transaction, and is the one place that
+    // starts, commits and rolls back: the work is committed when it returns; when it throws, the
+    // transaction is rolled back and undo() puts back what the work changed in memory. An update
+    // conflict runs the work again; a connection lost before the commit is made again and the work
+    // runs once more. A connection lost during the commit is reported, never run twice.
+    CommandResult transact(const std::function<void()>& work, const std::function<void()>& undo = {});
 
     std::vector<Stand> loadStands();
 
     // A cash-desk operator (FLD_TYPE = 1) by log-in code (digits only) and password. A wrong code or
-    // password gives nothing. A password still stored in the old scrambled form is accepted once
-    // and stored as a hash from then on.
+    // password gives nothing. A password still stored in the old scrambled form (or empty) is
+    // accepted and stored as a hash from then on.
     std::optional<Operator> logIn(const std::string& code, const std::string& password);
 
-    // ItemCatalog, on the read-only connection and the working menu.
+    // ItemCatalog, on the read-only connection and the working menu. A connection that went away
+    // is made again once; when that fails the result is Unavailable.
     LookUp lookUpCode(int code) override;
     LookUp lookUpStock(int stockId) override;
-    std::optional<ClientCard> clientCard(const std::string& number) override;
+    CardLookUp clientCard(const std::string& number) override;
     // Menu lines of the working menu whose names begin with the text (item search).
     std::vector<MenuItem> searchItems(const std::string& namePrefix);
 
-    // ---- storage of the bill ----
+    // ---- storage of the bill: parts of a unit of work (see transact); each throws on an error ----
     // Loads the open order of the bill's table and guest into the (empty) bill.
     StorageResult loadTableOrder(TBon& bill, const Operator& op);
-    // Appends the lines of the current kitchen order to the table order and writes its header.
-    // Nothing in single-bill mode. Within the main transaction; the caller commits.
-    StorageResult writeKitchenOrder(TBon& bill);
-    // Writes voided lines of earlier kitchen orders and commits; nothing unless order id, table and
-    // guest are all set. On an error the transaction is rolled back.
-    StorageResult writeVoids(const std::vector<TBonItem>& voids, const TBon& bill);
+    // Appends the unsent lines of the bill to the table order (voids of earlier kitchen orders
+    // among them) and writes its header. Nothing without unsent lines, nothing in single-bill mode.
+    void writeKitchenOrder(TBon& bill);
     // Writes TBL_BON and TBL_BONITEMS from the bill's summary (rebuild it first). Draws the bill
-    // number and reads the turnover period. Within the main transaction; the caller commits.
-    StorageResult writeClosedBill(TBon& bill, const Decimal& serviceAmount);
-    StorageResult closeTableOrder(const TBon& bill);
-    // Loads today's closed bill of that number into the bill (for a reprint) in its own transaction.
-    StorageResult reloadClosedBill(TBon& bill, int billNumber);
-    // Marks today's bill of that number as fiscally printed; an error is ignored.
+    // number and reads the turnover period.
+    void writeClosedBill(TBon& bill, const Decimal& serviceAmount);
+    void closeTableOrder(const TBon& bill);
+    // Loads today's closed bill of that number into the bill (for a reprint).
+    void reloadClosedBill(TBon& bill, int billNumber);
+    // Whether kitchen order orderNumber of table order orderId reached the database.
+    bool kitchenOrderExists(int orderId, int orderNumber);
+    // Marks today's bill of that number as fiscally printed.
     void markFiscal(int billNumber);
 
 private:
     LookUp menuLine(const std::string& where, const std::vector<db::Value>& params);
+    // Runs a read; a connection found lost is made again and the read runs once more.
+    template <typename Read> auto reading(Read&& read) -> decltype(read());
+    void reconnect();
+    db::Transaction& mainTransaction();
     db::Transaction& lookUps();
     // The statements the register runs for every code and every line, prepared once per connection.
     db::Statement& prepared(db::Transaction& tr, const std::string& sql);
@@ -97,6 +111,7 @@ private:
     std::optional<db::Transaction> m_lookUpTr;
     std::map<std::pair<const db::Transaction*, std::string>, db::Statement> m_prepared;
     std::string m_lastError;
+    bool m_lost = false; // a connection failed: the next command connects again first
 };
 
 } // namespace velmora::pos

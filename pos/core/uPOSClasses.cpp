@@ -14,16 +14,23 @@ Decimal lineTotal(const Decimal& q, const Decimal& price) { return (q * price).r
 
 bool samePrice(const Decimal& a, const Decimal& b) { return (a - b).abs() <= Tolerance; }
 
+// The item as the receipt list shows one keyed change of it: q of it at its price.
+TBonItem asKeyed(TBonItem item, const Decimal& q) {
+    item.quantity = q;
+    item.total = lineTotal(q, item.price);
+    return item;
+}
+
 } // namespace
 
 std::string TBonItem::codeText() const { return menuCodeText(code); }
 
-TBon::TBon(ItemCatalog& catalog) : m_catalog(catalog) {}
+TBon::TBon(ItemCatalog& catalog) : m_catalog(&catalog) {}
 
 std::optional<TBonItem> TBon::newItem(int code, const Decimal& price, bool forcePrice) {
-    const LookUp found = m_catalog.lookUpCode(code);
+    const LookUp found = m_catalog->lookUpCode(code);
     lastError = found.result;
-    if (found.result != LookUpFound)
+    if (found.result != LookUpResult::Found)
         return std::nullopt;
     TBonItem item;
     item.orderNumber = orderNumber;
@@ -39,35 +46,70 @@ std::optional<TBonItem> TBon::newItem(int code, const Decimal& price, bool force
     return item;
 }
 
-std::optional<TBonItem> TBon::addByCode(int code, const Decimal& price) {
-    auto item = newItem(code, price, false);
-    if (!item)
-        return std::nullopt;
-    item->quantity = quantity;
-    item->total = lineTotal(quantity, item->price);
-    lines.push_back(*item);
-    if (!voidMode) {
-        // The summary takes the bill's quantity too, so that a void rung before the summary is
-        // rebuilt sees how much of the code is on the bill.
-        const int s = findSummary(code, item->price);
-        if (s >= 0)
-            setQuantity(summary[static_cast<std::size_t>(s)], summary[static_cast<std::size_t>(s)].quantity + quantity);
-        else
-            summary.push_back(*item);
+std::optional<TBonItem> TBon::sell(int code, const Decimal& q, const Decimal& price) {
+    TBonItem sold;
+    const int l = findLine(code, price);
+    if (l >= 0) {
+        TBonItem& line = lines[static_cast<std::size_t>(l)];
+        setQuantity(line, line.quantity + q);
+        sold = line;
+    } else {
+        auto item = newItem(code, price, false);
+        if (!item)
+            return std::nullopt;
+        setQuantity(*item, q);
+        lines.push_back(*item);
+        sold = *item;
     }
+    addToSummary(sold, q);
     recalculate();
-    return item;
+    lastError = LookUpResult::Found;
+    return asKeyed(sold, q);
+}
+
+VoidResult TBon::voidItem(int code, const Decimal& q, const Decimal& price, bool deepAllowed, TBonItem& shown) {
+    const int s = findSummary(code, price);
+    const int l = findLine(code, price);
+    const bool deep = deepAllowed && s >= 0 && l < 0;
+    if (deep && summary[static_cast<std::size_t>(s)].quantity >= q) {
+        // A void of an item sent in an earlier kitchen order: a line of its own with the negative
+        // quantity, taken off the summary.
+        auto item = newItem(code, price, false);
+        if (!item)
+            return VoidResult::LookUpFailed;
+        item->voided = true;
+        setQuantity(*item, -q);
+        lines.push_back(*item);
+        addToSummary(*item, -q);
+        recalculate();
+        shown = asKeyed(*item, q);
+        return VoidResult::Done;
+    }
+    if (l >= 0) {
+        TBonItem& line = lines[static_cast<std::size_t>(l)];
+        if (line.quantity < q)
+            return VoidResult::WrongQuantity;
+        setQuantity(line, line.quantity - q);
+        shown = asKeyed(line, q);
+        if (line.quantity.isZero())
+            lines.erase(lines.begin() + l);
+        addToSummary(shown, -q);
+        recalculate();
+        return VoidResult::Done;
+    }
+    return deep ? VoidResult::DeepWrongQuantity : VoidResult::WrongItem;
 }
 
 int TBon::findLine(int code, Decimal price) {
     if (price <= Decimal()) {
-        const LookUp found = m_catalog.lookUpCode(code);
-        if (found.result == LookUpFound)
+        const LookUp found = m_catalog->lookUpCode(code);
+        if (found.result == LookUpResult::Found)
             price = found.item.price;
     }
-    // A voided line records a void; it is never the line a sale or another void adds to.
+    // A voided line records a void and a stored line is in the database already: neither is the
+    // line a sale or another void adds to.
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].code == code && lines[i].orderNumber == orderNumber && !lines[i].voided &&
+        if (lines[i].code == code && lines[i].orderNumber == orderNumber && !lines[i].voided && !lines[i].stored &&
             (price.isZero() || samePrice(lines[i].price, price)))
             return static_cast<int>(i);
     return -1;
@@ -75,8 +117,8 @@ int TBon::findLine(int code, Decimal price) {
 
 int TBon::findSummary(int code, Decimal price) {
     if (price <= Decimal()) {
-        const LookUp found = m_catalog.lookUpCode(code);
-        if (found.result == LookUpFound)
+        const LookUp found = m_catalog->lookUpCode(code);
+        if (found.result == LookUpResult::Found)
             price = found.item.price.rounded(2);
     }
     for (std::size_t i = 0; i < summary.size(); ++i)
@@ -88,8 +130,19 @@ int TBon::findSummary(int code, Decimal price) {
 void TBon::setQuantity(TBonItem& item, const Decimal& q) {
     item.quantity = q;
     item.total = lineTotal(q, item.price);
-    recalculate();
-    lastError = LookUpFound;
+}
+
+void TBon::addToSummary(const TBonItem& item, const Decimal& q) {
+    const int s = findSummary(item.code, item.price);
+    if (s < 0) {
+        summary.push_back(asKeyed(item, q));
+        summary.back().voided = false;
+        return;
+    }
+    TBonItem& existing = summary[static_cast<std::size_t>(s)];
+    setQuantity(existing, existing.quantity + q);
+    if (existing.quantity <= Decimal())
+        summary.erase(summary.begin() + s);
 }
 
 void TBon::recalculate() {
@@ -103,9 +156,9 @@ void TBon::recalculate() {
 }
 
 bool TBon::addStoredLine(int stockId, int storedOrder, const Decimal& q, const Decimal& price) {
-    const LookUp menuLine = m_catalog.lookUpStock(stockId);
-    if (menuLine.result != LookUpFound) {
-        lastError = LookUpMissing;
+    const LookUp menuLine = m_catalog->lookUpStock(stockId);
+    if (menuLine.result != LookUpResult::Found) {
+        lastError = menuLine.result == LookUpResult::Unavailable ? LookUpResult::Unavailable : LookUpResult::Missing;
         return false;
     }
     // The line is rung again by its code: a menu line disabled since, or one whose code no longer
@@ -115,22 +168,17 @@ bool TBon::addStoredLine(int stockId, int storedOrder, const Decimal& q, const D
         return false;
     item->orderNumber = storedOrder;
     item->stored = true;
-    item->quantity = q;
     if (!price.isZero())
         item->price = price;
-    item->total = lineTotal(q, item->price);
+    setQuantity(*item, q);
     lines.push_back(*item);
-    recalculate();
+    // A stored void read before its sale shows as a voided item of negative quantity.
     const int s = findSummary(item->code, price);
-    if (s >= 0) {
-        auto& existing = summary[static_cast<std::size_t>(s)];
-        existing.quantity += q;
-        existing.total = lineTotal(existing.quantity, existing.price);
-        if (existing.quantity <= Decimal())
-            summary.erase(summary.begin() + s);
-    } else {
+    if (s >= 0)
+        addToSummary(summary[static_cast<std::size_t>(s)], q);
+    else
         summary.push_back(*item);
-    }
+    recalculate();
     return true;
 }
 
@@ -150,16 +198,19 @@ Decimal TBon::applyDiscount(const Decimal& percent) {
     return taken;
 }
 
-void TBon::applyCard(const std::string& number) {
-    if (number == cardNumber)
-        return;
+CardResult TBon::applyCard(const std::string& number) {
+    if (cardApplied && number == cardNumber)
+        return CardResult::AlreadyApplied;
+    const CardLookUp found = m_catalog->clientCard(number);
+    if (found.result == LookUpResult::Unavailable)
+        return CardResult::Unavailable;
+    if (found.result != LookUpResult::Found)
+        return CardResult::Unknown;
     cardNumber = number;
-    const auto card = m_catalog.clientCard(number);
-    if (!card)
-        return;
-    cardDiscount = card->discount;
-    cardHolder = card->holder;
+    cardHolder = found.card.holder;
+    cardDiscount = found.card.discount;
     cardApplied = true;
+    return CardResult::Applied;
 }
 
 void TBon::rebuildSummary() {
@@ -167,36 +218,27 @@ void TBon::rebuildSummary() {
     for (const auto& line : lines) {
         const int s = findSummary(line.code, line.price);
         if (s >= 0) {
-            auto& existing = summary[static_cast<std::size_t>(s)];
-            existing.quantity += line.quantity;
-            existing.total = lineTotal(existing.quantity, existing.price);
-            if (existing.quantity <= Decimal())
-                summary.erase(summary.begin() + s);
+            addToSummary(summary[static_cast<std::size_t>(s)], line.quantity);
             continue;
         }
         auto item = newItem(line.code, line.price, true);
         if (!item) // the menu line is gone: keep what the bill already knows of it
             item = line;
         item->orderNumber = line.orderNumber;
-        item->quantity = line.quantity;
         item->discountPercent = line.discountPercent;
-        item->total = lineTotal(line.quantity, item->price);
         item->voided = false;
+        setQuantity(*item, line.quantity);
         summary.push_back(*item);
     }
     // A code voided before any sale of it leaves a summary item of no or negative quantity.
     std::erase_if(summary, [](const TBonItem& i) { return i.quantity <= Decimal(); });
 }
 
-std::vector<TBonItem> TBon::takeVoids() {
-    std::vector<TBonItem> voids;
-    auto isVoid = [](const TBonItem& l) { return l.voided && !l.stored; };
-    for (const auto& l : lines)
-        if (isVoid(l))
-            voids.push_back(l);
-    std::erase_if(lines, isVoid);
-    recalculate();
-    return voids;
+void TBon::kitchenOrderStored() {
+    for (auto& l : lines)
+        l.stored = true;
+    newOrder = false;
+    ++orderNumber;
 }
 
 int TBon::currentOrderCount() const {
@@ -207,11 +249,7 @@ int TBon::currentOrderCount() const {
 void TBon::empty() {
     lines.clear();
     summary.clear();
-    voidMode = false;
-    quantityPending = false;
-    pricePending = false;
     fiscal = false;
-    quantity = Decimal::fromInt(1);
     total = Decimal();
     discountPercent = Decimal();
     discountAmount = Decimal();
@@ -227,7 +265,7 @@ void TBon::empty() {
     newOrder = true;
     oldBalance = Decimal();
     newBalance = Decimal();
-    lastError = LookUpFound;
+    lastError = LookUpResult::Found;
 }
 
 Decimal TBon::serviceAmount(bool operatorServiceAllowed) const {

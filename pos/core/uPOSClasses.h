@@ -1,16 +1,15 @@
 #pragma once
 
-// The bill of one table and guest, and its items.
+// The bill of one table and guest, and its items. The bill does its own arithmetic: what a sale
+// or a void does to its lines, its summary and its totals. The register only says what was keyed.
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pos/core/ItemCatalog.h"
 
 namespace velmora::pos {
-
-class TBon;
 
 // One item of a bill: a menu code with its stock item, quantity and price. Quantities, prices
 // and totals are exact (scale 3); a total is quantity × price rounded half away from zero.
@@ -27,10 +26,21 @@ struct TBonItem {
     Decimal discountPercent;  // last discount applied
     int stand = 0;
     bool voided = false;      // a void of an item sent in an earlier kitchen order
-    bool stored = false;      // already in the table order (loaded, or sent in a command that then failed)
+    bool stored = false;      // already in the table order (loaded, or sent by a command that then failed)
 
     std::string codeText() const;
 };
+
+// What a void keyed at the register came to.
+enum class VoidResult {
+    Done,
+    WrongQuantity,     // "VOID с некоректно количество!"
+    WrongItem,         // "VOID с некоректен артикул!"
+    DeepWrongQuantity, // a deep void refused for its quantity, with no line of this kitchen order either
+    LookUpFailed,      // the code's look-up failed (see lastError)
+};
+
+enum class CardResult { Applied, AlreadyApplied, Unknown, Unavailable };
 
 class TBon {
 public:
@@ -41,12 +51,9 @@ public:
     // ---- state ----
     std::vector<TBonItem> lines;    // in ring order: what goes to the kitchen and the table order
     std::vector<TBonItem> summary;  // one per code and price: the receipt and the closed bill
-    bool voidMode = false;
-    bool quantityPending = false;
     bool closed = true;
     bool fiscal = false;
     int operatorId = -1;
-    Decimal quantity = Decimal::fromInt(1); // for the next code
     Decimal total;
     Decimal discountPercent;
     Decimal discountAmount;
@@ -64,47 +71,63 @@ public:
     bool newOrder = true;
     Decimal oldBalance;
     Decimal newBalance;
-    int lastError = 0;         // a LookUpResult
+    LookUpResult lastError = LookUpResult::Found;
     bool service = false;
     Decimal serviceRate;
-    bool pricePending = false;
     TotalChanged onTotalChanged;
 
-    // ---- operations ----
-    // A new item for the code: the given price when it is non-zero or forced, else the menu price;
-    // quantity 1. Nothing (and lastError set) when the look-up fails.
-    std::optional<TBonItem> newItem(int code, const Decimal& price, bool forcePrice);
-    // Rings a code: appends a line in the current kitchen order and, unless in void mode, adds the
-    // bill's quantity to the summary. Returns the new line, or nothing when the look-up failed.
-    std::optional<TBonItem> addByCode(int code, const Decimal& price);
-    // The first line of the code in the current kitchen order whose price is within 0.2 (a price
-    // of 0 or less stands for the menu price), voided lines aside; -1 when none.
+    // ---- ringing ----
+    // A sale of q of the code at the price (zero: the menu price): added to the unsent line of the
+    // same code and price in the current kitchen order, or a new line; the summary follows. Returns
+    // the line as the receipt shows it (quantity q), or nothing with lastError set.
+    std::optional<TBonItem> sell(int code, const Decimal& q, const Decimal& price);
+    // A void of q of the code at the price (zero: the menu price). From the unsent line of the
+    // current kitchen order when there is one; else, when deep voids are allowed, a voided line of
+    // its own against what earlier kitchen orders hold. The line voided as the receipt shows it
+    // (quantity q) goes to shown.
+    VoidResult voidItem(int code, const Decimal& q, const Decimal& price, bool deepAllowed, TBonItem& shown);
+    // p percent off every line and summary item; returns what it took off the total.
+    Decimal applyDiscount(const Decimal& percent);
+    // Applies a client card: its holder and discount when found; an unknown card changes nothing.
+    CardResult applyCard(const std::string& number);
+
+    // ---- loading and storing ----
+    // A line of a stored table order or closed bill; false (lastError Missing or Disabled) when its
+    // menu line is gone, disabled or no longer matches.
+    bool addStoredLine(int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
+    // The summary again from the lines, voids netted out, as the closed bill stores it.
+    void rebuildSummary();
+    // The current kitchen order reached the database: its lines are stored and the next line
+    // rung belongs to the next kitchen order.
+    void kitchenOrderStored();
+
+    // ---- reading ----
+    // The first unsent, not voided line of the code in the current kitchen order whose price is
+    // within 0.2 (a price of 0 or less stands for the menu price); -1 when none.
     int findLine(int code, Decimal price);
     // The first summary item of the code whose price is within 0.2 (0 or less: the menu price
     // rounded to 2 decimals); -1 when none.
     int findSummary(int code, Decimal price);
-    void setQuantity(TBonItem& item, const Decimal& q);
-    void recalculate();
-    // A line of a stored table order or closed bill; false (lastError 2 or 6) when its menu line
-    // is gone, disabled or no longer matches.
-    bool addStoredLine(int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
-    // p percent off every line and summary item; returns what it took off the total.
-    Decimal applyDiscount(const Decimal& percent);
-    // Looks the card up once per number; applies its holder and discount when found.
-    void applyCard(const std::string& number);
-    void rebuildSummary();
-    // The lines voided from earlier kitchen orders and not stored yet, removed from the line list.
-    std::vector<TBonItem> takeVoids();
     int lineCount() const { return static_cast<int>(lines.size()); }
     // Lines of the current kitchen order not yet stored.
     int currentOrderCount() const;
-    // Clears card, discounts, lists, table, guest and balances (the operator and settings stay).
-    void empty();
     // Total × service rate / 100 when the service applies to the operator (allowed), else 0.
     Decimal serviceAmount(bool operatorServiceAllowed) const;
 
+    // Clears card, discounts, lists, table, guest and balances (the operator and settings stay).
+    void empty();
+
 private:
-    ItemCatalog& m_catalog;
+    // A new item for the code: the given price when it is non-zero or forced, else the menu price;
+    // quantity 1. Nothing (and lastError set) when the look-up fails.
+    std::optional<TBonItem> newItem(int code, const Decimal& price, bool forcePrice);
+    void setQuantity(TBonItem& item, const Decimal& q);
+    // q more of the item in the summary (a new summary item when there is none); an item that
+    // reaches zero or less leaves the summary.
+    void addToSummary(const TBonItem& item, const Decimal& q);
+    void recalculate();
+
+    ItemCatalog* m_catalog; // a pointer, so that a bill can be copied back after a failed command
 };
 
 } // namespace velmora::pos

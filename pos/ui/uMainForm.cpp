@@ -65,7 +65,7 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
             m_fButtons[static_cast<std::size_t>(i)]->setText(qs(caption));
         connect(m_fButtons[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
             safely([&] {
-                m_register->pressButton(i + 1);
+                m_register->pressButton(functionKey(i + 1));
                 return true;
             });
         });

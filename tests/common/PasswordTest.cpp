@@ -65,9 +65,14 @@ TEST(PasswordTest, LegacyFormIsAcceptedAndAsksForRehash) {
     EXPECT_FALSE(verifyPassword(legacyScramble("парола"), "ПАРОЛА").ok);
 }
 
-TEST(PasswordTest, NothingMatchesAnEmptyOrBrokenStoredValue) {
-    EXPECT_FALSE(verifyPassword("", "").ok);
+TEST(PasswordTest, AnEmptyStoredValueIsAnEmptyPasswordAndNothingElse) {
+    EXPECT_TRUE(verifyPassword("", "").ok);
+    EXPECT_TRUE(verifyPassword("", "").needsRehash);
     EXPECT_FALSE(verifyPassword("", "x").ok);
+    EXPECT_FALSE(verifyPassword("", " ").ok);
+}
+
+TEST(PasswordTest, NothingMatchesABrokenStoredValue) {
     EXPECT_FALSE(verifyPassword("$argon2id$v=19$garbage", "x").ok);
     // Typed characters the old programs could not have stored must not match their '?' stand-ins.
     EXPECT_FALSE(verifyPassword(legacyScramble("a?"), "a😀").ok);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/pos/PosFixture.h"
 
 using namespace velmora;
@@ -30,23 +32,23 @@ TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
     Desk desk(file);
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
     auto& bill = desk.session.bill();
-    EXPECT_EQ(desk.open(5, 1), pos::OrderNew);
+    EXPECT_EQ(desk.open(5, 1), pos::StorageResult::NewOrder);
     EXPECT_EQ(bill.orderNumber, 1);
-    ASSERT_TRUE(bill.addByCode(12, Decimal()));
-    ASSERT_TRUE(bill.addByCode(1, Decimal()));
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
+    ASSERT_TRUE(bill.sell(1, dec("1"), Decimal()));
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
     const auto first = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
     EXPECT_EQ(first.get<int>("FLD_ORD_NUM"), 1);
     EXPECT_EQ(first.get<Decimal>("FLD_NEW_SALDO"), dec("11.4"));
     desk.session.clearBill();
 
     // Reopened: kitchen order 2, and the stored total becomes the old balance.
-    EXPECT_EQ(desk.open(5, 1), pos::StorageOk);
+    EXPECT_EQ(desk.open(5, 1), pos::StorageResult::Ok);
     EXPECT_EQ(bill.orderNumber, 2);
     EXPECT_EQ(bill.lineCount(), 2);
     EXPECT_EQ(bill.oldBalance, dec("11.4"));
-    ASSERT_TRUE(bill.addByCode(12, Decimal()));
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
     const auto second = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
     EXPECT_EQ(second.get<int>("FLD_ORD_NUM"), 2);
     EXPECT_EQ(second.get<Decimal>("FLD_OLD_SALDO"), dec("11.4"));
@@ -54,8 +56,8 @@ TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
     desk.session.clearBill();
 
     // Closed: one bill line per code and price, the table order closed, stock taken.
-    EXPECT_EQ(desk.open(5, 1), pos::StorageOk);
-    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok);
+    EXPECT_EQ(desk.open(5, 1), pos::StorageResult::Ok);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok());
     EXPECT_GT(bill.billNumber, 0);
     EXPECT_FALSE(exists("select 1 from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0"));
     const auto stored = look("select count(*) as N, sum(FLD_TOTAL) as T from TBL_BONITEMS where FLD_BON = " +
@@ -73,20 +75,20 @@ TEST_F(BillStorageTest, ManagerContinuesAnotherOperatorsTable) {
     Desk desk(file);
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
     desk.open(7, 2);
-    desk.session.bill().addByCode(12, Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    desk.session.bill().sell(12, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
     desk.session.clearBill();
 
     ASSERT_TRUE(desk.session.logIn("2", "2222"));
-    EXPECT_EQ(desk.open(7, 2), pos::OrderOfOtherOperator);
+    EXPECT_EQ(desk.open(7, 2), pos::StorageResult::OtherOperator);
     EXPECT_TRUE(desk.session.bill().lines.empty());
     desk.session.clearBill();
 
     ASSERT_TRUE(desk.session.logIn("9", "9999"));
-    EXPECT_EQ(desk.open(7, 2), pos::StorageOk);
+    EXPECT_EQ(desk.open(7, 2), pos::StorageResult::Ok);
     EXPECT_EQ(desk.session.bill().operatorId, 1); // the bill goes on in the first operator's name
-    desk.session.bill().addByCode(1, Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    desk.session.bill().sell(1, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
     EXPECT_EQ(look("select fld_user from tbl_rorder where fld_table = 7").get<int>("FLD_USER"), 1);
 }
 
@@ -94,10 +96,10 @@ TEST_F(BillStorageTest, SingleBillModeStoresNoTableOrders) {
     Desk desk(file, "DefTableClient=1\n");
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
     desk.open(1, 1);
-    desk.session.bill().addByCode(12, Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok);
+    desk.session.bill().sell(12, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
     EXPECT_FALSE(exists("select 1 from tbl_rorder"));
-    ASSERT_TRUE(desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
     EXPECT_FALSE(exists("select 1 from tbl_rorder"));
     EXPECT_TRUE(exists("select 1 from tbl_bon"));
 }
@@ -106,8 +108,8 @@ TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
     Desk desk(file);
     ASSERT_TRUE(desk.session.logIn("9", "9999"));
     desk.open(3, 1);
-    desk.session.bill().addByCode(12, Decimal());
-    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    desk.session.bill().sell(12, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
     const int today = desk.session.bill().billNumber;
     EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(today)).get<int>("FLD_FISCAL"), 0);
     desk.session.clearBill();
@@ -119,16 +121,16 @@ TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
         tr.commit();
     }
     const auto yesterday = desk.session.commands().reprint(desk.session.bill(), today);
-    EXPECT_FALSE(yesterday.ok);
+    EXPECT_FALSE(yesterday.ok());
     EXPECT_EQ(yesterday.message, "НЕ Е НАМЕРЕН БОН");
 
     desk.session.clearBill();
     desk.open(3, 1);
-    desk.session.bill().addByCode(1, Decimal());
-    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok);
+    desk.session.bill().sell(1, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
     const int number = desk.session.bill().billNumber;
     desk.session.clearBill();
-    ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number).ok);
+    ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number).ok());
     EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 1);
 }
 
@@ -136,18 +138,17 @@ TEST_F(BillStorageTest, TwoDesksKeepOneOpenOrderPerTableAndNothingIsLost) {
     Desk desk1(file), desk2(file);
     ASSERT_TRUE(desk1.session.logIn("1", "1111"));
     ASSERT_TRUE(desk2.session.logIn("1", "1111"));
-    EXPECT_EQ(desk1.open(9, 1), pos::OrderNew);
-    EXPECT_EQ(desk2.open(9, 1), pos::OrderNew); // neither has stored it yet
-    desk1.session.bill().addByCode(12, Decimal());
-    desk2.session.bill().addByCode(1, Decimal());
-    ASSERT_TRUE(desk1.session.commands().sendOrder(desk1.session.bill()).ok);
+    EXPECT_EQ(desk1.open(9, 1), pos::StorageResult::NewOrder);
+    EXPECT_EQ(desk2.open(9, 1), pos::StorageResult::NewOrder); // neither has stored it yet
+    desk1.session.bill().sell(12, dec("1"), Decimal());
+    desk2.session.bill().sell(1, dec("1"), Decimal());
+    ASSERT_TRUE(desk1.session.commands().sendOrder(desk1.session.bill()).ok());
     const auto refused = desk2.session.commands().sendOrder(desk2.session.bill());
-    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused .ok());
     EXPECT_NE(refused.message.find("Маса 9, клиент 1 вече има отворена поръчка."), std::string::npos) << refused.message;
     // The second desk keeps what was rung, and can close it on its own.
     ASSERT_EQ(desk2.session.bill().lines.size(), 1u);
     EXPECT_EQ(desk2.session.bill().orderId, 0);
-    desk2.session.data().mainTransaction().rollback();
     EXPECT_EQ(look("select count(*) as N from tbl_rorder where fld_table = 9 and fld_closed = 0").get<int>("N"), 1);
 }
 
@@ -156,12 +157,12 @@ TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
     ASSERT_TRUE(desk.session.logIn("9", "9999"));
     desk.open(4, 1);
     auto& bill = desk.session.bill();
-    bill.addByCode(12, Decimal());
-    bill.addByCode(1, Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok);
+    bill.sell(12, dec("1"), Decimal());
+    bill.sell(1, dec("1"), Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
     desk.session.clearBill();
     desk.open(4, 1);
-    bill.addByCode(11, Decimal()); // a new kitchen order, sent by the closing itself
+    bill.sell(11, dec("1"), Decimal()); // a new kitchen order, sent by the closing itself
     // The stock item of code 1 disappears from under the register (the archive erased it).
     db::Database db = file.connect();
     auto renumber = [&](int from, int to) {
@@ -171,7 +172,7 @@ TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
     };
     renumber(61, 9061);
     const auto failed = desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator());
-    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed .ok());
     EXPECT_NE(failed.message.find("Няма стока с номер 61"), std::string::npos) << failed.message;
     EXPECT_EQ(bill.lines.size(), 3u); // still on the register
     EXPECT_EQ(bill.billNumber, 0);
@@ -181,11 +182,102 @@ TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
     EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 3);
 
     renumber(9061, 61);
-    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok());
     // ... and is not sent a second time by the next try.
     EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 3);
     EXPECT_EQ(look("select count(*) as N from TBL_BONITEMS").get<int>("N"), 3);
     EXPECT_FALSE(exists("select 1 from tbl_rorder where fld_table = 4 and fld_closed = 0"));
+}
+
+} // namespace
+
+namespace {
+
+// A fiscal printer that refuses the next receipt when told to.
+struct RefusingReceipts : pos::Receipts {
+    bool refuse = false;
+    bool printFiscalReceipt(const pos::TBon&) override { return !std::exchange(refuse, false); }
+    void printGuestBill(const pos::TBon&) override {}
+};
+
+TEST_F(BillStorageTest, ClosingABillWithoutLinesStoresNothing) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    for (bool fiscal : {false, true}) {
+        desk.open(6, 1);
+        auto& commands = desk.session.commands();
+        const auto& op = desk.session.currentOperator();
+        EXPECT_TRUE((fiscal ? commands.closeWithReceipt(desk.session.bill(), op)
+                            : commands.closeWithoutReceipt(desk.session.bill(), op))
+                        .ok());
+        desk.session.clearBill();
+    }
+    EXPECT_FALSE(exists("select 1 from TBL_BON"));
+    EXPECT_FALSE(exists("select 1 from TBL_RORDER"));
+    EXPECT_EQ(look("select gen_id(BON_ID_GEN, 0) as N from rdb$database").get<int>("N"), 0); // no number used up
+}
+
+// Voids of an earlier kitchen order and the new kitchen order are stored together or not at all:
+// after a failed TL the bill still takes the voids off, and the next try stores them once.
+TEST_F(BillStorageTest, AFailedKitchenOrderKeepsItsVoidsOnTheBill) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    auto& bill = desk.session.bill();
+    desk.open(4, 1);
+    bill.sell(12, dec("2"), Decimal());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
+    desk.session.clearBill();
+    desk.open(4, 1);
+    pos::TBonItem shown;
+    ASSERT_EQ(bill.voidItem(12, dec("1"), Decimal(), true, shown), pos::VoidResult::Done);
+    bill.sell(1, dec("1"), Decimal());
+    ASSERT_EQ(bill.total, dec("11.4")); // 2 × 4.50 − 4.50 + 6.90
+
+    db::Database db = file.connect();
+    auto renumber = [&](int from, int to) {
+        db::Transaction tr(db);
+        db::exec(tr, "update TBL_STOKI set FLD_ID = ? where FLD_ID = ?", to, from);
+        tr.commit();
+    };
+    renumber(61, 9061); // code 1's stock item goes away: the kitchen order is refused
+    const auto failed = desk.session.commands().sendOrder(bill);
+    EXPECT_EQ(failed.failure, pos::Failure::DatabaseRule) << failed.message;
+    EXPECT_EQ(bill.total, dec("11.4"));
+    EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 1);
+
+    renumber(9061, 61);
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok());
+    EXPECT_EQ(look("select sum(fld_quan) as Q from tbl_rorderitems where fld_table = 4 and fld_stock_id = 67")
+                  .get<Decimal>("Q"),
+              dec("1"));
+    EXPECT_EQ(look("select FLD_TOTAL from TBL_BON").get<Decimal>("FLD_TOTAL"), dec("11.4"));
+}
+
+// After a closing that failed once its kitchen order was stored, a code rung again is a line of a
+// new kitchen order: it reaches the table order (and the kitchen), not only the closed bill.
+TEST_F(BillStorageTest, ACodeRungAfterAFailedClosingIsANewKitchenOrder) {
+    RefusingReceipts receipts;
+    pos::NoKitchenTickets tickets;
+    PosSession session(demoSettings(file), tickets, receipts);
+    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.logIn("9", "9999"));
+    auto& bill = session.bill();
+    bill.table = 2;
+    bill.guest = 1;
+    session.data().loadTableOrder(bill, session.currentOperator());
+    bill.sell(12, dec("1"), Decimal());
+    receipts.refuse = true;
+    const auto refused = session.commands().closeWithReceipt(bill, session.currentOperator());
+    EXPECT_EQ(refused.failure, pos::Failure::Device);
+    EXPECT_EQ(refused.message, "Грешка при печат на фискалния бон.");
+    EXPECT_EQ(bill.orderNumber, 2);
+
+    bill.sell(12, dec("1"), Decimal());
+    EXPECT_EQ(bill.currentOrderCount(), 1);
+    ASSERT_TRUE(session.commands().closeWithReceipt(bill, session.currentOperator()).ok());
+    EXPECT_EQ(look("select count(*) as N, sum(fld_quan) as Q from tbl_rorderitems where fld_table = 2").get<int>("N"), 2);
+    EXPECT_EQ(look("select sum(fld_quan) as Q from tbl_rorderitems where fld_table = 2").get<Decimal>("Q"), dec("2"));
+    EXPECT_EQ(look("select FLD_QUAN from TBL_BONITEMS").get<Decimal>("FLD_QUAN"), dec("2"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct CountingCatalog : pos::ItemCatalog {
     explicit CountingCatalog(pos::ItemCatalog& r) : real(r) {}
     pos::LookUp lookUpCode(int code) override { return real.lookUpCode(code); }
     pos::LookUp lookUpStock(int stockId) override { return real.lookUpStock(stockId); }
-    std::optional<pos::ClientCard> clientCard(const std::string& n) override {
+    pos::CardLookUp clientCard(const std::string& n) override {
         ++cardLookUps;
         return real.clientCard(n);
     }
@@ -28,14 +28,14 @@ protected:
     CountingCatalog catalog{desk.session.data()};
     TBon bill{catalog};
 
-    void ring(int code, const char* price = "0") { ASSERT_TRUE(bill.addByCode(code, dec(price))) << code; }
+    void ring(int code, const char* price = "0", const char* quantity = "1") {
+        ASSERT_TRUE(bill.sell(code, dec(quantity), dec(price))) << code;
+    }
 };
 
 TEST_F(BillTest, SameCodeInOneAndInTwoKitchenOrders) {
     ring(12);
-    const int line = bill.findLine(12, Decimal());
-    bill.setQuantity(bill.lines[static_cast<std::size_t>(line)], bill.lines[static_cast<std::size_t>(line)].quantity + dec("1"));
-    // Rung twice in one kitchen order: the register adds to the line it finds.
+    ring(12); // rung twice in one kitchen order: added to the line
     EXPECT_EQ(bill.lines.size(), 1u);
     EXPECT_EQ(bill.lines[0].quantity, dec("2"));
     EXPECT_EQ(bill.lines[0].codeText(), "0012");
@@ -57,16 +57,17 @@ TEST_F(BillTest, PricesWithinTwentyStotinkiAreOneSummaryItem) {
     ring(12, "2.15");
     bill.rebuildSummary();
     EXPECT_EQ(bill.summary.size(), 1u);
+    bill.orderNumber = 3;
     ring(12, "2.30");
     bill.rebuildSummary();
     EXPECT_EQ(bill.summary.size(), 2u);
 }
 
 TEST_F(BillTest, LookUpResults) {
-    EXPECT_FALSE(bill.addByCode(9999, Decimal()));
-    EXPECT_EQ(bill.lastError, pos::LookUpMissing);
-    EXPECT_FALSE(bill.addByCode(26, Decimal())); // the disabled trout
-    EXPECT_EQ(bill.lastError, pos::LookUpDisabled);
+    EXPECT_FALSE(bill.sell(9999, dec("1"), Decimal()));
+    EXPECT_EQ(bill.lastError, pos::LookUpResult::Missing);
+    EXPECT_FALSE(bill.sell(26, dec("1"), Decimal())); // the disabled trout
+    EXPECT_EQ(bill.lastError, pos::LookUpResult::Disabled);
     EXPECT_TRUE(bill.lines.empty());
     EXPECT_TRUE(bill.summary.empty());
 }
@@ -74,21 +75,18 @@ TEST_F(BillTest, LookUpResults) {
 TEST_F(BillTest, LineVoidedToZeroLeavesTheSummary) {
     ring(12);
     ring(1);
-    bill.orderNumber = 2;
-    bill.voidMode = true;
-    ring(12); // a void of an item of an earlier kitchen order
-    bill.lines.back().quantity = dec("-1");
-    bill.lines.back().voided = true;
-    bill.voidMode = false;
+    bill.kitchenOrderStored();
+    pos::TBonItem shown;
+    // A void of an item of an earlier kitchen order.
+    ASSERT_EQ(bill.voidItem(12, dec("1"), Decimal(), true, shown), pos::VoidResult::Done);
+    EXPECT_TRUE(bill.lines.back().voided);
     bill.rebuildSummary();
     ASSERT_EQ(bill.summary.size(), 1u);
     EXPECT_EQ(bill.summary[0].code, 1);
 }
 
 TEST_F(BillTest, TwoDiscountsOfTenPercent) {
-    bill.quantity = dec("10");
-    ring(3, "10"); // 10 × 10.00
-    bill.quantity = dec("1");
+    ring(3, "10", "10"); // 10 × 10.00
     EXPECT_EQ(bill.total, dec("100"));
     EXPECT_EQ(bill.applyDiscount(dec("10")), dec("10"));
     EXPECT_EQ(bill.applyDiscount(dec("10")), dec("9"));
@@ -99,15 +97,21 @@ TEST_F(BillTest, TwoDiscountsOfTenPercent) {
 }
 
 TEST_F(BillTest, ClientCardLookedUpOncePerNumber) {
-    bill.applyCard("2200000000015");
-    bill.applyCard("2200000000015");
+    EXPECT_EQ(bill.applyCard("2200000000015"), pos::CardResult::Applied);
+    EXPECT_EQ(bill.applyCard("2200000000015"), pos::CardResult::AlreadyApplied);
     EXPECT_EQ(catalog.cardLookUps, 1);
     EXPECT_TRUE(bill.cardApplied);
     EXPECT_EQ(bill.cardDiscount, dec("5"));
+    const std::string holder = bill.cardHolder;
+    // An unknown card typed after a valid one changes nothing.
+    EXPECT_EQ(bill.applyCard("2299999999999"), pos::CardResult::Unknown);
+    EXPECT_EQ(bill.cardNumber, "2200000000015");
+    EXPECT_EQ(bill.cardHolder, holder);
+    EXPECT_EQ(bill.cardDiscount, dec("5"));
     bill.empty();
-    bill.applyCard("2299999999999"); // no such card: not applied
+    EXPECT_EQ(bill.applyCard("2299999999999"), pos::CardResult::Unknown);
     EXPECT_FALSE(bill.cardApplied);
-    EXPECT_EQ(catalog.cardLookUps, 2);
+    EXPECT_EQ(catalog.cardLookUps, 3);
 }
 
 TEST_F(BillTest, StoredLinesOfDisabledOrChangedMenuLinesAreLeftOut) {

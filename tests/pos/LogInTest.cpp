@@ -51,8 +51,8 @@ TEST_F(LogInTest, InputThatTriesToBreakOutOfSqlLogsNobodyIn) {
     db::Transaction tr(desk.session.data().mainDatabase());
     EXPECT_EQ(db::query1(tr, "select count(*) as N from tbl_users").get<int>("N"), 4); // nothing changed
     // A card number that tries the same finds nothing.
-    EXPECT_FALSE(desk.session.data().clientCard("2200000000015' or '1'='1"));
-    EXPECT_TRUE(desk.session.data().clientCard("2200000000015"));
+    EXPECT_EQ(desk.session.data().clientCard("2200000000015' or '1'='1").result, pos::LookUpResult::Missing);
+    EXPECT_EQ(desk.session.data().clientCard("2200000000015").result, pos::LookUpResult::Found);
 }
 
 TEST_F(LogInTest, LegacyScrambledPasswordLogsInOnceAndIsStoredHashed) {
@@ -69,6 +69,25 @@ TEST_F(LogInTest, LegacyScrambledPasswordLogsInOnceAndIsStoredHashed) {
     const std::string stored = db::query1(tr, "select fld_password from tbl_users where fld_sname = '1'").get<std::string>("FLD_PASSWORD");
     EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u);
     EXPECT_TRUE(desk.session.logIn("1", "4321"));
+}
+
+TEST_F(LogInTest, OperatorWithAnEmptyStoredPasswordLogsInWithAnEmptyOne) {
+    for (const char* stored : {"''", "null"}) {
+        {
+            db::Database db = file.connect();
+            db::Transaction tr(db);
+            db::exec(tr, std::string("update tbl_users set fld_password = ") + stored + " where fld_sname = '2'");
+            tr.commit();
+        }
+        Desk desk(file);
+        EXPECT_FALSE(desk.session.logIn("2", "2222")) << stored;
+        ASSERT_TRUE(desk.session.logIn("2", "")) << stored;
+        db::Transaction tr(desk.session.data().mainDatabase());
+        const auto now = db::query1(tr, "select fld_password from tbl_users where fld_sname = '2'");
+        EXPECT_EQ(now.get<std::string>("FLD_PASSWORD").rfind("$argon2id$", 0), 0u) << stored;
+        EXPECT_TRUE(desk.session.logIn("2", "")) << stored; // the hashed form, still the empty password
+        EXPECT_FALSE(desk.session.logIn("2", "2222")) << stored;
+    }
 }
 
 TEST_F(LogInTest, ServiceRateIsTheLargerOneAndStaysForTheRun) {
@@ -106,7 +125,13 @@ TEST(PosConnect, MissingDatabaseGivesTheMessageAndTheRegisterGoesOn) {
                                                0),
               0u)
         << session.data().lastError();
-    EXPECT_FALSE(session.logIn("1", "1111"));
+    // A log-in tries the connection again, and says why it cannot log anybody in.
+    try {
+        session.logIn("1", "1111");
+        ADD_FAILURE() << "a log-in without a database must fail";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Kind::ConnectionLost);
+    }
 }
 
 } // namespace

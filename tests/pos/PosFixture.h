@@ -30,11 +30,11 @@ struct Desk {
     pos::NoReceipts receipts;
     PosSession session;
 
-    Desk(const TestDatabase& file, const std::string& extraIni = "")
-        : session(demoSettings(file, extraIni), tickets, receipts) {
+    explicit Desk(PosSettings settings) : session(std::move(settings), tickets, receipts) {
         if (!session.connect())
             throw std::runtime_error(session.data().lastError());
     }
+    Desk(const TestDatabase& file, const std::string& extraIni = "") : Desk(demoSettings(file, extraIni)) {}
     // Opens table and guest as the register does before ringing.
     pos::StorageResult open(int table, int guest) {
         auto& bill = session.bill();

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
-#include "pos/core/Register.h"
-#include "tests/pos/PosFixture.h"
+#include "tests/pos/RegisterFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -11,79 +8,6 @@ using pos::Focus;
 using pos::Register;
 
 namespace {
-
-// What the receipt list was told, line by line.
-struct ReceiptLog : pos::ReceiptView {
-    std::vector<std::string> lines;
-    void clear() override { lines.clear(); }
-    void addArticle(const std::string& code, const std::string& name, const Decimal& q, const Decimal& price,
-                    const std::string& mark, bool voided) override {
-        lines.push_back((voided ? "VOID " : "") + code + " " + name + " " + q.toString(3) + " x " + price.toString(2) +
-                        " " + mark);
-    }
-    void addDiscount(const Decimal& p, const Decimal& amount) override {
-        lines.push_back("ОТСЪПКА " + p.toString(2) + " -" + amount.toString(2));
-    }
-    void addTotal(const Decimal& total) override { lines.push_back("ОБЩА СУМА " + total.toString(2)); }
-    void addCard(const std::string& holder, const std::string& number, const Decimal& d) override {
-        lines.push_back("Карта на " + holder + " " + number + " " + d.toString(2));
-    }
-};
-
-// Answers the register's questions as the test says, and remembers what it was shown.
-struct ScriptedPrompter : pos::Prompter {
-    PosSession* session = nullptr;
-    std::vector<std::string> messages;
-    std::deque<bool> answers;
-    std::deque<std::pair<std::string, std::string>> logIns; // code, password for each log-in dialog
-    void message(const std::string& text) override { messages.push_back(text); }
-    bool ask(const std::string& text, const std::string&, bool) override {
-        messages.push_back(text);
-        bool a = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return a;
-    }
-    bool logIn() override {
-        if (logIns.empty())
-            return false;
-        auto [code, password] = logIns.front();
-        logIns.pop_front();
-        return session->logIn(code, password);
-    }
-};
-
-class RegisterTest : public ::testing::Test {
-protected:
-    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
-    std::unique_ptr<Desk> desk;
-    ReceiptLog receipt;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Register> reg;
-    bool quit = false;
-
-    void startAs(const char* code, const char* password, const std::string& ini = "") {
-        desk = std::make_unique<Desk>(file, ini);
-        prompter.session = &desk->session;
-        ASSERT_TRUE(desk->session.logIn(code, password));
-        reg = std::make_unique<Register>(desk->session, receipt, prompter);
-        reg->onQuit = [this] { quit = true; };
-        reg->start();
-    }
-    // Types characters; "\n" is Enter and "\x1b" Esc.
-    void type(const std::string& keys) {
-        for (char c : keys) {
-            if (c == '\n')
-                reg->keyDown(pos::vk::Enter);
-            else if (c == '\x1b')
-                reg->keyDown(pos::vk::Escape);
-            else
-                reg->character(static_cast<unsigned char>(c));
-        }
-    }
-    pos::TBon& bill() { return desk->session.bill(); }
-    const pos::Screen& screen() { return reg->screen(); }
-};
 
 TEST_F(RegisterTest, QuantityKeysAndRepeatedCodes) {
     startAs("9", "9999");
@@ -131,8 +55,55 @@ TEST_F(RegisterTest, QuantityKeysAndRepeatedCodes) {
     EXPECT_EQ(bill().lines.size(), lines);
     // Letters change nothing, wherever they are typed.
     type("ABCxyz");
-    EXPECT_EQ(screen().code.text, "12.5"); // the refused text stays for the operator to see
+    EXPECT_EQ(screen().code.text, ""); // the message names the refused text; none of it stays behind
     EXPECT_EQ(bill().lines.size(), lines);
+}
+
+// What a refused quantity, code or price leaves in the code field must never become part of the
+// next code: after each refusal, "1+" rings one of code 1 and nothing else.
+TEST_F(RegisterTest, RefusedInputNeverBecomesPartOfTheNextCode) {
+    struct Case {
+        const char* keys;
+        const char* ini;
+    };
+    const Case cases[] = {
+        {"16*", ""},                          // over MAXQUAN
+        {"0*", ""},                           // no quantity
+        {"1.5*", "[Global]\nWholeQuan=1\n"}, // whole quantities only
+        {"9999+", ""},                        // no such code
+        {"26+", ""},                          // a disabled code
+        {"12.5+", ""},                        // not a whole number
+        {"2*12*4.5.0+", "[Global]\nChangePrice=1\n"}, // not a price
+    };
+    for (const auto& c : cases) {
+        startAs("9", "9999", c.ini);
+        type("8\n1\n");
+        type(c.keys);
+        EXPECT_EQ(screen().code.text, "") << c.keys;
+        type("1+");
+        ASSERT_EQ(bill().lines.size(), 1u) << c.keys;
+        EXPECT_EQ(bill().lines[0].code, 1) << c.keys;
+        EXPECT_EQ(bill().lines[0].quantity, dec("1")) << c.keys;
+        reg->pressC();
+    }
+}
+
+TEST_F(RegisterTest, AnUnknownCardAfterAValidOneChangesNothing) {
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999");
+    type("3\n1\n1+2200000000015");
+    reg->pressButton(pos::FunctionKey::ClientCard);
+    const auto shown = receipt.lines;
+    type("2299999999999");
+    reg->pressButton(pos::FunctionKey::ClientCard);
+    EXPECT_EQ(receipt.lines, shown);
+    EXPECT_EQ(screen().info, "НЕПОЗНАТА КАРТА!");
+    EXPECT_TRUE(screen().infoError);
+    EXPECT_EQ(screen().code.text, "");
+    reg->pressButton(pos::FunctionKey::Close);
+    db::Database db = file.connect();
+    db::Transaction tr(db);
+    EXPECT_EQ(db::query1(tr, "select FLD_CARD_ID from TBL_BON").get<std::string>("FLD_CARD_ID"), "2200000000015");
 }
 
 TEST_F(RegisterTest, LettersInTheTableAndGuestFieldsChangeNothing) {
@@ -173,7 +144,7 @@ TEST_F(RegisterTest, VoidsInThisAndInEarlierKitchenOrders) {
     type("5\n1\n-12+"); // only in the earlier kitchen order: refused for an operator
     EXPECT_EQ(prompter.messages.back(), "VOID с некоректен артикул!");
     EXPECT_EQ(bill().total, dec("9"));
-    reg->pressButton(8); // back to the log-in: the manager comes
+    reg->pressButton(pos::FunctionKey::ChangeOperator); // back to the log-in: the manager comes
     type("5\n1\n-12+");
     EXPECT_EQ(bill().total, dec("4.5"));
     EXPECT_EQ(receipt.lines.back(), "VOID 0012 Пилешка супа 1.000 x 4.50 Б");
@@ -234,7 +205,7 @@ TEST_F(RegisterTest, ButtonsFromTheKeyMapAndTheExitQuestion) {
 
     // F10 closes the bill; the total goes on the receipt before it is cleared for the next one.
     prompter.logIns = {{"9", "9999"}};
-    reg->pressButton(10);
+    reg->pressButton(pos::FunctionKey::Close);
     EXPECT_TRUE(bill().lines.empty());
     db::Database db = file.connect();
     db::Transaction tr(db);
@@ -259,18 +230,18 @@ TEST_F(RegisterTest, SingleBillModeOpensTableOneAtOnce) {
 TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
     startAs("9", "9999");
     type("3\n1\n1+2200000000015");
-    reg->pressButton(6);
+    reg->pressButton(pos::FunctionKey::ClientCard);
     EXPECT_EQ(receipt.lines.back(), "Карта на Николай Стоянов 2200000000015 5.00");
     const auto shown = receipt.lines.size();
     type("2200000000015");
-    reg->pressButton(6); // the same card again: not shown twice
+    reg->pressButton(pos::FunctionKey::ClientCard); // the same card again: not shown twice
     EXPECT_EQ(receipt.lines.size(), shown);
     type("10");
-    reg->pressButton(9); // no discount on top of a card
+    reg->pressButton(pos::FunctionKey::Discount); // no discount on top of a card
     EXPECT_TRUE(bill().discountAmount.isZero());
     EXPECT_EQ(Register::clockText({{2026, 12, 13}, {9, 5, 0, 0}}), "09:05  13/12/2026");
 
-    reg->pressButton(7);
+    reg->pressButton(pos::FunctionKey::Search);
     EXPECT_TRUE(screen().searchShown);
     const auto found = reg->search("шоп");
     ASSERT_FALSE(found.empty());

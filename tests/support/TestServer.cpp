@@ -80,7 +80,13 @@ TestServer::TestServer() {
                                     security + "' > /dev/null";
     if (std::system(setPassword.c_str()) != 0)
         throw std::runtime_error("Cannot set the test server's password");
+    start();
+}
 
+void TestServer::start() {
+    if (m_pid > 0)
+        return;
+    const std::string root = m_root.path().string();
     m_pid = fork();
     if (m_pid == 0) {
         setenv("FIREBIRD", root.c_str(), 1);

@@ -31,6 +31,8 @@ public:
     std::string dataFile(const std::string& fileName) const { return m_data.file(fileName); }
     // Kills the server, as a power cut or a pulled cable would end it for its clients.
     void stop();
+    // Starts it again on the same port, with the same databases (after stop()).
+    void start();
 
 private:
     TempDir m_root;
