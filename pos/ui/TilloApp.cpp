@@ -3,16 +3,58 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QMessageBox>
 #include <QScreen>
 
 #include "common/IniFile.h"
 #include "pos/core/PosSession.h"
+#include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 
 namespace velmora::pos {
+
+namespace {
+
+// The register from the settings to the end of the event loop. Everything it holds, the database
+// connections last, is closed when it returns.
+int runRegister(SingleInstance& instance, const QString& iniPath) {
+    const QString folder = QApplication::applicationDirPath();
+    common::IniFile ini;
+    try {
+        ini.load(iniPath.toStdString());
+    } catch (const std::exception& e) {
+        showError(nullptr, QString::fromStdString(e.what()));
+    }
+    NoKitchenTickets tickets;
+    NoReceipts receipts;
+    PosSession session(PosSettings::load(ini, folder.toStdString() + "/"), tickets, receipts);
+    if (!session.connect())
+        showError(nullptr, QString::fromStdString(session.data().lastError()));
+
+    TMainForm window(session);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+        guarded(&window, [&] {
+            window.showFullScreen();
+            window.raise();
+            window.activateWindow();
+        });
+    });
+    // Without a window manager (a bare X server at the till) full screen means the screen's size.
+    window.setGeometry(window.screen()->geometry());
+    window.showFullScreen();
+    window.refresh();
+    TDlgLogin login(session, &window);
+    if (login.exec() != QDialog::Accepted)
+        return 0;
+    for (const auto& text : session.deviceMessages())
+        window.message(text);
+    if (!guarded(&window, [&] { window.cashRegister().start(); }))
+        window.refresh();
+    return QApplication::exec();
+}
+
+} // namespace
 
 int runTillo(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,37 +68,11 @@ int runTillo(int argc, char** argv) {
     if (instance.anotherRuns())
         return 0;
 
-    const QString folder = QApplication::applicationDirPath();
-    const QString iniPath = options.isSet("ini") ? options.value("ini") : QDir(folder).filePath("tillo.ini");
-    common::IniFile ini;
-    try {
-        ini.load(iniPath.toStdString());
-    } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, "Tillo", QString::fromStdString(e.what()));
-    }
-    NoKitchenTickets tickets;
-    NoReceipts receipts;
-    PosSession session(PosSettings::load(ini, folder.toStdString() + "/"), tickets, receipts);
-    if (!session.connect())
-        QMessageBox::critical(nullptr, "Tillo", QString::fromStdString(session.data().lastError()));
-
-    TMainForm window(session);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.showFullScreen();
-        window.raise();
-        window.activateWindow();
-    });
-    // Without a window manager (a bare X server at the till) full screen means the screen's size.
-    window.setGeometry(window.screen()->geometry());
-    window.showFullScreen();
-    window.refresh();
-    TDlgLogin login(session, &window);
-    if (login.exec() != QDialog::Accepted)
-        return 0;
-    for (const auto& text : session.deviceMessages())
-        window.message(text);
-    window.cashRegister().start();
-    return app.exec();
+    const QString iniPath = options.isSet("ini") ? options.value("ini")
+                                                 : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    int code = 1;
+    guarded(nullptr, [&] { code = runRegister(instance, iniPath); });
+    return code;
 }
 
 } // namespace velmora::pos

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "pos/core/PosSession.h"
+#include "pos/ui/Guarded.h"
 
 namespace velmora::pos {
 
@@ -51,11 +52,14 @@ bool TDlgLogin::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == m_password && enter) {
-        if (m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString())) {
-            m_code->clear();
-            m_password->clear();
-            accept();
-        }
+        // A lost connection shows over the dialog, which stays open for another try or Esc.
+        guarded(this, [this] {
+            if (m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString())) {
+                m_code->clear();
+                m_password->clear();
+                accept();
+            }
+        });
         return true;
     }
     return QDialog::eventFilter(watched, event);
