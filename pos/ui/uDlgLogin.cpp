@@ -14,8 +14,10 @@ namespace velmora::pos {
 TDlgLogin::TDlgLogin(PosSession& session, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog), m_session(session) {
     setObjectName("TDlgLogin");
-    setStyleSheet("QDialog { background: #1c3f5f; border: 2px solid #e0e0e0; } QLabel { color: white; }"
-                  "QLineEdit { font-size: 20pt; padding: 4px; }");
+    // The rules name the dialog's own widgets only: a message box over it keeps the desktop's colours.
+    setStyleSheet(
+        "#TDlgLogin { background: #1c3f5f; border: 2px solid #e0e0e0; } #TDlgLogin > QLabel { color: white; }"
+        "#TDlgLogin > QLineEdit { font-size: 20pt; padding: 4px; }");
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Velmora — Tillo");
     title->setStyleSheet("font-size: 22pt; font-weight: bold;");

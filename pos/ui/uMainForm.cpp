@@ -88,8 +88,11 @@ TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
 
 void TMainForm::buildScreen() {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#TMainForm { background: #203040; } QLabel { color: white; font-size: 14pt; }"
-                  "QPushButton { font-size: 13pt; font-weight: bold; min-height: 48px; }");
+    // A style sheet reaches every widget under this one, message boxes over the register included;
+    // the rules name only the screen's own labels and buttons, so a dialog keeps the desktop's
+    // readable colours instead of white text on its light grey.
+    setStyleSheet("#TMainForm { background: #203040; } #TMainForm > QLabel { color: white; font-size: 14pt; }"
+                  "#TMainForm > QPushButton { font-size: 13pt; font-weight: bold; min-height: 48px; }");
     auto* root = new QVBoxLayout(this);
 
     auto* entry = new QHBoxLayout;
