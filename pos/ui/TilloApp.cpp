@@ -9,6 +9,7 @@
 #include "pos/core/PosSession.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
+#include "pos/ui/StopSignals.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // The register from the settings to the end of the event loop. Everything it holds, the database
 // connections last, is closed when it returns.
-int runRegister(SingleInstance& instance, const QString& iniPath) {
+int runRegister(SingleInstance& instance, const StopSignals& stop, const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
     common::IniFile ini;
     try {
@@ -51,12 +52,17 @@ int runRegister(SingleInstance& instance, const QString& iniPath) {
         window.message(text);
     if (!guarded(&window, [&] { window.cashRegister().start(); }))
         window.refresh();
+    // A stop signal that came while a start-up message was open: exec() would forget it.
+    if (stop.received())
+        return 0;
     return QApplication::exec();
 }
 
 } // namespace
 
 int runTillo(int argc, char** argv) {
+    // Before Qt and the database engine start threads of their own (see StopSignals).
+    StopSignals::block();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tillo");
     QCommandLineParser options;
@@ -67,11 +73,12 @@ int runTillo(int argc, char** argv) {
     SingleInstance instance("velmora-tillo");
     if (instance.anotherRuns())
         return 0;
+    StopSignals stop;
 
     const QString iniPath = options.isSet("ini") ? options.value("ini")
                                                  : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
     int code = 1;
-    guarded(nullptr, [&] { code = runRegister(instance, iniPath); });
+    guarded(nullptr, [&] { code = runRegister(instance, stop, iniPath); });
     return code;
 }
 

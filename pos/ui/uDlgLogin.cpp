@@ -14,6 +14,8 @@ namespace velmora::pos {
 TDlgLogin::TDlgLogin(PosSession& session, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog), m_session(session) {
     setObjectName("TDlgLogin");
+    // Frameless, so no title shows; it names the window for the desktop and its tools.
+    setWindowTitle("Tillo - Вход");
     // The rules name the dialog's own widgets only: a message box over it keeps the desktop's colours.
     setStyleSheet(
         "#TDlgLogin { background: #1c3f5f; border: 2px solid #e0e0e0; } #TDlgLogin > QLabel { color: white; }"
