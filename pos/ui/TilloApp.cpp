@@ -3,48 +3,48 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QMessageBox>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "common/IniFile.h"
 #include "pos/core/PosSession.h"
+#include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
+#include "pos/ui/StopSignals.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 
 namespace velmora::pos {
 
-int runTillo(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tillo");
-    QCommandLineParser options;
-    options.addHelpOption();
-    options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
-    options.process(app);
+namespace {
 
-    SingleInstance instance("velmora-tillo");
-    if (instance.anotherRuns())
-        return 0;
-
+// The register from the settings to the end of the event loop. Everything it holds, the database
+// connections last, is closed when it returns.
+int runRegister(SingleInstance& instance, const StopSignals& stop, const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
-    const QString iniPath = options.isSet("ini") ? options.value("ini") : QDir(folder).filePath("tillo.ini");
     common::IniFile ini;
     try {
         ini.load(iniPath.toStdString());
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, "Tillo", QString::fromStdString(e.what()));
+        showError(nullptr, QString::fromStdString(e.what()));
     }
     NoKitchenTickets tickets;
     NoReceipts receipts;
-    PosSession session(PosSettings::load(ini, folder.toStdString() + "/"), tickets, receipts);
+    PosSettings settings = PosSettings::load(ini, folder.toStdString() + "/");
+    // The journal of lines not stored yet lives beside the settings: one per desk.
+    const QFileInfo iniFile(iniPath);
+    settings.journalPath = iniFile.absoluteDir().filePath(iniFile.completeBaseName() + ".journal").toStdString();
+    PosSession session(std::move(settings), tickets, receipts);
     if (!session.connect())
-        QMessageBox::critical(nullptr, "Tillo", QString::fromStdString(session.data().lastError()));
+        showError(nullptr, QString::fromStdString(session.data().lastError()));
 
     TMainForm window(session);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
-        window.showFullScreen();
-        window.raise();
-        window.activateWindow();
+        guarded(&window, [&] {
+            window.showFullScreen();
+            window.raise();
+            window.activateWindow();
+        });
     });
     // Without a window manager (a bare X server at the till) full screen means the screen's size.
     window.setGeometry(window.screen()->geometry());
@@ -55,8 +55,36 @@ int runTillo(int argc, char** argv) {
         return 0;
     for (const auto& text : session.deviceMessages())
         window.message(text);
-    window.cashRegister().start();
-    return app.exec();
+    if (!guarded(&window, [&] { window.cashRegister().start(); }))
+        window.refresh();
+    // A stop signal that came while a start-up message was open: exec() would forget it.
+    if (stop.received())
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace
+
+int runTillo(int argc, char** argv) {
+    // Before Qt and the database engine start threads of their own (see StopSignals).
+    StopSignals::block();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tillo");
+    QCommandLineParser options;
+    options.addHelpOption();
+    options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
+    options.process(app);
+
+    SingleInstance instance("velmora-tillo");
+    if (instance.anotherRuns())
+        return 0;
+    StopSignals stop;
+
+    const QString iniPath = options.isSet("ini") ? options.value("ini")
+                                                 : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    int code = 1;
+    guarded(nullptr, [&] { code = runRegister(instance, stop, iniPath); });
+    return code;
 }
 
 } // namespace velmora::pos

@@ -7,14 +7,19 @@
 #include <QVBoxLayout>
 
 #include "pos/core/PosSession.h"
+#include "pos/ui/Guarded.h"
 
 namespace velmora::pos {
 
 TDlgLogin::TDlgLogin(PosSession& session, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog), m_session(session) {
     setObjectName("TDlgLogin");
-    setStyleSheet("QDialog { background: #1c3f5f; border: 2px solid #e0e0e0; } QLabel { color: white; }"
-                  "QLineEdit { font-size: 20pt; padding: 4px; }");
+    // Frameless, so no title shows; it names the window for the desktop and its tools.
+    setWindowTitle("Tillo - Вход");
+    // The rules name the dialog's own widgets only: a message box over it keeps the desktop's colours.
+    setStyleSheet(
+        "#TDlgLogin { background: #1c3f5f; border: 2px solid #e0e0e0; } #TDlgLogin > QLabel { color: white; }"
+        "#TDlgLogin > QLineEdit { font-size: 20pt; padding: 4px; }");
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel("Velmora — Tillo");
     title->setStyleSheet("font-size: 22pt; font-weight: bold;");
@@ -51,11 +56,14 @@ bool TDlgLogin::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == m_password && enter) {
-        if (m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString())) {
-            m_code->clear();
-            m_password->clear();
-            accept();
-        }
+        // A lost connection shows over the dialog, which stays open for another try or Esc.
+        guarded(this, [this] {
+            if (m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString())) {
+                m_code->clear();
+                m_password->clear();
+                accept();
+            }
+        });
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -10,7 +10,8 @@ class PosSession;
 
 // The log-in dialog: borderless and on top, a digits-only operator code and a masked password.
 // Enter or Esc in the code moves to the password; Esc there cancels; Enter there checks, and a
-// wrong code or password simply keeps the dialog open. F1 is swallowed.
+// wrong code or password simply keeps the dialog open, as does a database that cannot be reached
+// (the error is shown). F1 is swallowed.
 class TDlgLogin : public QDialog {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "pos/ui/Guarded.h"
 #include "pos/ui/KeyMap.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/vmPOSListBox.h"
@@ -73,10 +74,10 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
     m_receipt->SetCharset(session.settings().charset);
     m_receipt->SetFontName(qs(session.settings().font));
     m_clock = new QTimer(this);
-    connect(m_clock, &QTimer::timeout, this, &TMainForm::tick);
+    connect(m_clock, &QTimer::timeout, this, [this] { panelTimer(m_clock, &TMainForm::tick); });
     m_clock->start(1000);
     m_numLock = new QTimer(this);
-    connect(m_numLock, &QTimer::timeout, this, &TMainForm::numLockTick);
+    connect(m_numLock, &QTimer::timeout, this, [this] { panelTimer(m_numLock, &TMainForm::numLockTick); });
     m_numLock->start(50);
     tick();
     numLockTick();
@@ -87,8 +88,11 @@ TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
 
 void TMainForm::buildScreen() {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#TMainForm { background: #203040; } QLabel { color: white; font-size: 14pt; }"
-                  "QPushButton { font-size: 13pt; font-weight: bold; min-height: 48px; }");
+    // A style sheet reaches every widget under this one, message boxes over the register included;
+    // the rules name only the screen's own labels and buttons, so a dialog keeps the desktop's
+    // readable colours instead of white text on its light grey.
+    setStyleSheet("#TMainForm { background: #203040; } #TMainForm > QLabel { color: white; font-size: 14pt; }"
+                  "#TMainForm > QPushButton { font-size: 13pt; font-weight: bold; min-height: 48px; }");
     auto* root = new QVBoxLayout(this);
 
     auto* entry = new QHBoxLayout;
@@ -176,10 +180,18 @@ void TMainForm::buildScreen() {
     m_searchName->installEventFilter(this);
     m_searchGrid->installEventFilter(this);
     connect(m_searchName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_searchName->setText(text.toUpper());
-        searchChanged();
+        safely([&] {
+            m_searchName->setText(text.toUpper());
+            searchChanged();
+            return true;
+        });
     });
-    connect(m_searchGrid, &QTableWidget::cellDoubleClicked, this, [this] { chooseSearched(); });
+    connect(m_searchGrid, &QTableWidget::cellDoubleClicked, this, [this] {
+        safely([this] {
+            chooseSearched();
+            return true;
+        });
+    });
 
     auto* status = new QHBoxLayout;
     const int widths[5] = {220, 110, 160, 80, 200};
@@ -231,37 +243,22 @@ void TMainForm::tick() { m_panels[4]->setText(qs(Register::clockText(common::Tim
 
 void TMainForm::numLockTick() { m_panels[3]->setText(numLockOn() ? "ON" : "OFF"); }
 
+void TMainForm::panelTimer(QTimer* timer, void (TMainForm::*update)()) {
+    // Stopped while it runs: the timer would fire again under its own error's message box, and
+    // again, one box over the other. One that failed stays stopped; its error shows once.
+    timer->stop();
+    if (guarded(this, [&] { (this->*update)(); }))
+        timer->start();
+}
+
 // ---- the keyboard hook ----
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (m_search->isVisible() && (watched == m_searchName || watched == m_searchGrid)) {
-        const int k = key->key();
-        if (k == Qt::Key_Escape) {
-            m_register->hideSearch();
-            return true;
-        }
-        if (watched == m_searchName && (k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Up || k == Qt::Key_Down)) {
-            m_searchGrid->setFocus();
-            if (m_searchGrid->currentRow() < 0 && m_searchGrid->rowCount() > 0)
-                m_searchGrid->selectRow(0);
-            return true;
-        }
-        if (watched == m_searchGrid && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-            chooseSearched();
-            return true;
-        }
-        const bool moves = k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_End || k == Qt::Key_Home ||
-                           k == Qt::Key_Up || k == Qt::Key_Down;
-        if (watched == m_searchGrid && !moves) {
-            m_searchName->setFocus();
-            QApplication::sendEvent(m_searchName, event);
-            return true;
-        }
-        return false;
-    }
+    if (m_search->isVisible() && (watched == m_searchName || watched == m_searchGrid))
+        return safely([&] { return searchKey(watched, key); });
     // Dialogs have keys of their own; so has the search while it is shown.
     if (QApplication::activeModalWidget() || m_dialogOpen || m_search->isVisible() || !isVisible())
         return false;
@@ -277,14 +274,40 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     });
 }
 
-bool TMainForm::safely(const std::function<bool()>& command) {
-    try {
-        return command();
-    } catch (const std::exception& e) {
-        message(e.what());
-        refresh();
+// The keys of the item search while it is shown: Esc hides it, the arrows move into the grid, Enter
+// there rings the line, any other key types into the name.
+bool TMainForm::searchKey(QObject* watched, QKeyEvent* key) {
+    const int k = key->key();
+    if (k == Qt::Key_Escape) {
+        m_register->hideSearch();
         return true;
     }
+    if (watched == m_searchName &&
+        (k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_Up || k == Qt::Key_Down)) {
+        m_searchGrid->setFocus();
+        if (m_searchGrid->currentRow() < 0 && m_searchGrid->rowCount() > 0)
+            m_searchGrid->selectRow(0);
+        return true;
+    }
+    if (watched == m_searchGrid && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        chooseSearched();
+        return true;
+    }
+    const bool moves = k == Qt::Key_PageUp || k == Qt::Key_PageDown || k == Qt::Key_End || k == Qt::Key_Home ||
+                       k == Qt::Key_Up || k == Qt::Key_Down;
+    if (watched == m_searchGrid && !moves) {
+        m_searchName->setFocus();
+        QApplication::sendEvent(m_searchName, key);
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::safely(const std::function<bool()>& command) {
+    bool consumed = true;
+    if (!guarded(this, [&] { consumed = command(); }))
+        refresh(); // the command stopped half-way: show the register as it is
+    return consumed;
 }
 
 // ---- item search ----

@@ -7,6 +7,7 @@
 
 #include "pos/core/Register.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,15 +57,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs a register command; an error that escapes it (a lost connection) is shown, and the
-    // register goes on, instead of ending the program in the middle of the event loop.
+    // Runs a register command from the event loop (see guarded) and shows the register as it is
+    // after one that failed. The command's result: whether it consumed a key.
     bool safely(const std::function<bool()>& command);
+    bool searchKey(QObject* watched, QKeyEvent* key);
     void buildScreen();
     void showSearch();
     void searchChanged();
     void chooseSearched();
     void tick();
     void numLockTick();
+    // Runs a status panel's update from its timer (see guarded).
+    void panelTimer(QTimer* timer, void (TMainForm::*update)());
 
     PosSession& m_session;
     std::unique_ptr<Register> m_register;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sys/wait.h>
+
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TilloProcess.h"
+
+using namespace velmora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// How long a window may take to appear on a loaded machine; the program's end is held to 5 s.
+constexpr auto Appear = 30s;
+constexpr auto EndWithin = 5s;
+
+// The real tillo program on a display of its own and a fresh demo restaurant.
+class TilloOnADisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = VirtualDisplay::unavailable())
+            GTEST_SKIP() << *why;
+        display = std::make_unique<VirtualDisplay>();
+        tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY, TilloProcess::demoIni(file.folder()));
+    }
+
+    // Tillo ends on the signal within the time, as closing it would: exit status 0.
+    void expectCleanEndOn(int signal) {
+        tillo->signal(signal);
+        const auto status = tillo->waitForExit(EndWithin);
+        ASSERT_TRUE(status) << "still running " << EndWithin.count() << " s after " << strsignal(signal)
+                            << "\n" << tillo->log();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << TilloProcess::describe(*status) << " on " << strsignal(signal) << "\n"
+            << tillo->log();
+    }
+
+    // Logs in, opens table 5 for guest 1, rings three soups and presses F12. With a bill open F12
+    // first says so, which shows that every key before it has been handled and the bill is open;
+    // then it asks whether to end. The question's window, or nothing (the failure is reported).
+    std::optional<std::string> ringABillAndAskToEnd() {
+        if (!tillo->logIn("9", "9999")) {
+            ADD_FAILURE() << "no log-in\n" << tillo->log();
+            return std::nullopt;
+        }
+        display->type("5");
+        display->press("Return");
+        display->type("1");
+        display->press("Return");
+        display->type("3*12+");
+        const auto before = display->windows("^Tillo$");
+        display->press("F12");
+        const auto notice = display->waitForFocus("^Tillo$", Appear, before);
+        if (!notice) {
+            ADD_FAILURE() << "F12 showed no open-bill message\n" << tillo->log();
+            return std::nullopt;
+        }
+        display->press("Return");
+        const auto question = display->waitForFocus("^Потвърждение$", Appear);
+        if (!question)
+            ADD_FAILURE() << "F12 asked nothing\n" << tillo->log();
+        return question;
+    }
+
+    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<TilloProcess> tillo;
+};
+
+// SIGTERM (shutdown, a service manager), SIGINT, SIGHUP.
+class TilloStopSignal : public TilloOnADisplay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TilloStopSignal, EndsCleanlyAtTheRegisterWithABillOpen) {
+    const auto question = ringABillAndAskToEnd();
+    ASSERT_TRUE(question);
+    display->press("Escape"); // No: the register goes on with the bill
+    ASSERT_TRUE(display->waitUntilGone(*question, Appear));
+    expectCleanEndOn(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TilloStopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The dialog's own event loop is left too, and the program does not go on to the register.
+TEST_F(TilloOnADisplay, EndsCleanlyOnSigtermWhileTheLogInDialogIsUp) {
+    ASSERT_TRUE(display->waitForFocus(TilloProcess::LogInTitle, Appear)) << tillo->log();
+    expectCleanEndOn(SIGTERM);
+}
+
+// A question in the middle of a command is answered as Esc would; the command ends, then Tillo.
+TEST_F(TilloOnADisplay, EndsCleanlyOnSigtermWhileAQuestionIsUp) {
+    ASSERT_TRUE(ringABillAndAskToEnd());
+    expectCleanEndOn(SIGTERM);
+}
+
+} // namespace
