@@ -231,9 +231,10 @@ std::string TilloProcess::describe(int waitStatus) {
     return "ended with status " + std::to_string(waitStatus);
 }
 
-TilloProcess::TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini)
+TilloProcess::TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini,
+                           const std::string& iniFolder)
     : m_display(display) {
-    const std::string iniPath = m_dir.file("tillo.ini");
+    const std::string iniPath = iniFolder.empty() ? m_dir.file("tillo.ini") : iniFolder + "/tillo.ini";
     std::ofstream(iniPath) << ini;
     FileActions files;
     posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);

@@ -60,7 +60,10 @@ public:
     // A waitpid() status in words: "exited with 0", "killed by Terminated".
     static std::string describe(int waitStatus);
 
-    TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini);
+    // The settings file (and the journal beside it) goes to iniFolder when one is given, so that a
+    // restart on the same desk finds them; else to a folder of the process's own.
+    TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini,
+                 const std::string& iniFolder = "");
     ~TilloProcess();
     TilloProcess(const TilloProcess&) = delete;
     TilloProcess& operator=(const TilloProcess&) = delete;

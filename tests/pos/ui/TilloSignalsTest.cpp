@@ -6,6 +6,7 @@
 #include <optional>
 #include <sys/wait.h>
 
+#include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TilloProcess.h"
 
@@ -42,7 +43,7 @@ protected:
     // Logs in, opens table 5 for guest 1, rings three soups and presses F12. With a bill open F12
     // first says so, which shows that every key before it has been handled and the bill is open;
     // then it asks whether to end. The question's window, or nothing (the failure is reported).
-    std::optional<std::string> ringABillAndAskToEnd() {
+    std::optional<std::string> ringABillAndAskToEnd(const std::string& codes = "3*12+") {
         if (!tillo->logIn("9", "9999")) {
             ADD_FAILURE() << "no log-in\n" << tillo->log();
             return std::nullopt;
@@ -51,7 +52,7 @@ protected:
         display->press("Return");
         display->type("1");
         display->press("Return");
-        display->type("3*12+");
+        display->type(codes);
         const auto before = display->windows("^Tillo$");
         display->press("F12");
         const auto notice = display->waitForFocus("^Tillo$", Appear, before);
@@ -95,6 +96,38 @@ TEST_F(TilloOnADisplay, EndsCleanlyOnSigtermWhileTheLogInDialogIsUp) {
 TEST_F(TilloOnADisplay, EndsCleanlyOnSigtermWhileAQuestionIsUp) {
     ASSERT_TRUE(ringABillAndAskToEnd());
     expectCleanEndOn(SIGTERM);
+}
+
+// A desk killed with three lines rung and not sent: started again on the same desk, it offers them
+// back when the table is opened, and they reach the database with the next TL.
+TEST_F(TilloOnADisplay, LinesRungBeforeAKillAreOfferedBackAfterARestart) {
+    TempDir desk;
+    tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY, TilloProcess::demoIni(file.folder()),
+                                           desk.path().string());
+    const auto question = ringABillAndAskToEnd("12+1+2+");
+    ASSERT_TRUE(question);
+    display->press("Escape");
+    ASSERT_TRUE(display->waitUntilGone(*question, Appear));
+    tillo->signal(SIGKILL);
+    ASSERT_TRUE(tillo->waitForExit(EndWithin));
+
+    tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY, TilloProcess::demoIni(file.folder()),
+                                           desk.path().string());
+    ASSERT_TRUE(tillo->logIn("9", "9999")) << tillo->log();
+    display->type("5");
+    display->press("Return");
+    display->type("1");
+    display->press("Return");
+    const auto offer = display->waitForFocus("^Неизпратени редове$", Appear);
+    ASSERT_TRUE(offer) << "nothing offered\n" << tillo->log();
+    display->press("Return"); // Yes
+    ASSERT_TRUE(display->waitUntilGone(*offer, Appear));
+    display->press("Return"); // TL: the kitchen order goes, the log-in comes back
+    ASSERT_TRUE(display->waitForFocus(TilloProcess::LogInTitle, Appear)) << tillo->log();
+
+    velmora::db::Database db = file.connect();
+    velmora::db::Transaction tr(db, velmora::db::TransactionKind::LookUp);
+    EXPECT_EQ(velmora::db::query1(tr, "select count(*) as N from tbl_rorderitems where fld_table = 5").get<int>("N"), 3);
 }
 
 } // namespace
