@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestServer.h"
 #include "tests/support/TilloProcess.h"
 
 using namespace velmora::test;
@@ -128,6 +130,38 @@ TEST_F(TilloOnADisplay, LinesRungBeforeAKillAreOfferedBackAfterARestart) {
     velmora::db::Database db = file.connect();
     velmora::db::Transaction tr(db, velmora::db::TransactionKind::LookUp);
     EXPECT_EQ(velmora::db::query1(tr, "select count(*) as N from tbl_rorderitems where fld_table = 5").get<int>("N"), 3);
+}
+
+// The restaurant's server stopped and started while Tillo runs: a failed TL is shown and keeps the
+// bill, and the next TL, once the server is back, connects again and stores it.
+TEST_F(TilloOnADisplay, TheServerRestartedWhileTilloRunsNeedsNoRestart) {
+    if (auto why = TestServer::unavailable())
+        GTEST_SKIP() << *why;
+    TestServer server;
+    std::filesystem::copy_file(file.folder() + "orvane.gdb", server.dataFile("orvane.gdb"));
+    tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY,
+                                           TilloProcess::demoIni(server.database("")) + "[Database]\nUser=SYSDBA\nPassword=" +
+                                               TestServer::Password + "\n");
+    const auto question = ringABillAndAskToEnd("12+1+");
+    ASSERT_TRUE(question);
+    display->press("Escape");
+    ASSERT_TRUE(display->waitUntilGone(*question, Appear));
+
+    server.stop();
+    const auto before = display->windows("^Tillo$");
+    display->press("Return"); // TL fails: the operator is told, the bill stays
+    const auto failure = display->waitForFocus("^Tillo$", Appear, before);
+    ASSERT_TRUE(failure) << "no message\n" << tillo->log();
+    display->press("Return");
+    ASSERT_TRUE(display->waitUntilGone(*failure, Appear));
+
+    server.start();
+    display->press("Return"); // TL again: stored, and the log-in comes back
+    ASSERT_TRUE(display->waitForFocus(TilloProcess::LogInTitle, Appear)) << tillo->log();
+    velmora::db::Database db = velmora::db::Database::attach(server.settings("orvane.gdb"));
+    velmora::db::Transaction tr(db, velmora::db::TransactionKind::LookUp);
+    EXPECT_EQ(velmora::db::query1(tr, "select count(*) as N from tbl_rorderitems where fld_table = 5").get<int>("N"), 2);
+    EXPECT_FALSE(tillo->waitForExit(std::chrono::milliseconds(0))) << "Tillo ended\n" << tillo->log();
 }
 
 } // namespace
