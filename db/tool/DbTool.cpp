@@ -250,7 +250,7 @@ int restore(const Options& o) {
     ConnectionSettings settings = settingsFor(o, database);
     if (!remote) {
         settings.database = partialName(database);
-        // The engine refuses to restore over an existing file; this one is left from a stopped run.
+        // The engine refuses to restore over an existing file; this one was left by a killed run.
         if (fs::exists(settings.database))
             throw std::runtime_error(settings.database + " is in the way; remove it and restore again");
     }
