@@ -20,8 +20,8 @@ Error toError(const Firebird::IStatus* status);
 // A status object that throws FbException on error; owns its IStatus.
 class Status : public Firebird::ThrowStatusWrapper {
 public:
-    Status() : Firebird::ThrowStatusWrapper(master()->getStatus()) {}
-    ~Status() { dispose(); }
+    Status();
+    ~Status();
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 };

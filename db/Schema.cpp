@@ -26,10 +26,9 @@ void ensureLog(Database& db) {
     tr.commit();
 }
 
-} // namespace
-
-void Schema::run(Database& db, const ScriptFile& script) {
-    Transaction tr(db);
+// Runs the statements of a script, committing after each one (later statements use the objects
+// that earlier ones create).
+void runStatements(Transaction& tr, const ScriptFile& script) {
     for (const SqlStatement& s : splitSqlScript(script.text)) {
         try {
             exec(tr, s.text);
@@ -39,6 +38,13 @@ void Schema::run(Database& db, const ScriptFile& script) {
                         e.gdsCodes(), e.sqlCode());
         }
     }
+}
+
+} // namespace
+
+void Schema::run(Database& db, const ScriptFile& script) {
+    Transaction tr(db);
+    runStatements(tr, script);
     tr.commit();
 }
 
@@ -64,7 +70,7 @@ std::vector<std::string> Schema::pending(Database& db) {
 }
 
 std::vector<std::string> Schema::applyMissing(Database& db, const std::vector<ScriptFile>& scripts,
-                                              const std::string& prefix) {
+                                              const std::string& prefix, const BeforeScript& beforeScript) {
     ensureLog(db);
     const auto done = applied(db);
     std::vector<std::string> names;
@@ -72,8 +78,10 @@ std::vector<std::string> Schema::applyMissing(Database& db, const std::vector<Sc
         const std::string name = prefix + std::string(script.name);
         if (std::find(done.begin(), done.end(), name) != done.end())
             continue;
-        run(db, script);
+        if (beforeScript)
+            beforeScript(name);
         Transaction tr(db);
+        runStatements(tr, script);
         exec(tr, "insert into TBL_SCHEMA_LOG (FLD_FILE) values (?)", name);
         tr.commit();
         names.push_back(name);
@@ -81,14 +89,14 @@ std::vector<std::string> Schema::applyMissing(Database& db, const std::vector<Sc
     return names;
 }
 
-std::vector<std::string> Schema::upgrade(Database& db) {
-    auto applied = applyMissing(db, schemaScripts(), "");
+std::vector<std::string> Schema::upgrade(Database& db, const BeforeScript& beforeScript) {
+    auto applied = applyMissing(db, schemaScripts(), "", beforeScript);
     refreshStatistics(db);
     return applied;
 }
 
-std::vector<std::string> Schema::addDemoData(Database& db) {
-    auto applied = applyMissing(db, demoScripts(), "demo/");
+std::vector<std::string> Schema::addDemoData(Database& db, const BeforeScript& beforeScript) {
+    auto applied = applyMissing(db, demoScripts(), "demo/", beforeScript);
     refreshStatistics(db);
     return applied;
 }
@@ -109,10 +117,11 @@ void Schema::refreshStatistics(Database& db) {
     tr.commit();
 }
 
-Database Schema::create(const ConnectionSettings& settings, const Database::CreateOptions& options) {
+Database Schema::create(const ConnectionSettings& settings, const Database::CreateOptions& options,
+                        const BeforeScript& beforeScript) {
     Database db = Database::create(settings, options);
     try {
-        upgrade(db);
+        upgrade(db, beforeScript);
     } catch (...) {
         try {
             db.drop();

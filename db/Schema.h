@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,20 @@ const std::vector<ScriptFile>& demoScripts();
 // the order of their names.
 class Schema {
 public:
+    // Called with a script's name before the script is applied. It may throw to stop the work
+    // between two scripts: a script is applied whole and recorded with its last statement.
+    using BeforeScript = std::function<void(const std::string& name)>;
+
     // Creates the file and applies every schema script. Nothing is left behind on failure.
-    static Database create(const ConnectionSettings& settings, const Database::CreateOptions& options = {});
+    static Database create(const ConnectionSettings& settings, const Database::CreateOptions& options = {},
+                           const BeforeScript& beforeScript = {});
     // Applies the scripts not yet recorded; returns their names.
-    static std::vector<std::string> upgrade(Database& db);
+    static std::vector<std::string> upgrade(Database& db, const BeforeScript& beforeScript = {});
     static std::vector<std::string> applied(Database& db);
     static std::vector<std::string> pending(Database& db);
     // Loads the demo restaurant (its scripts are applied once, like the schema's, and recorded
     // as "demo/NAME").
-    static std::vector<std::string> addDemoData(Database& db);
+    static std::vector<std::string> addDemoData(Database& db, const BeforeScript& beforeScript = {});
 
     // Recomputes the selectivity of every index, so that the optimizer plans look-ups on what
     // the tables hold now; velmora-db upgrade and demo run it.
@@ -41,7 +47,7 @@ public:
 
 private:
     static std::vector<std::string> applyMissing(Database& db, const std::vector<ScriptFile>& scripts,
-                                                 const std::string& prefix);
+                                                 const std::string& prefix, const BeforeScript& beforeScript);
 };
 
 } // namespace velmora::db

@@ -20,20 +20,29 @@ Ref<Firebird::IService> attachServiceManager(Status& st, const ConnectionSetting
         &st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st)));
 }
 
-// Reads the running service's verbose output line by line until it ends.
-void pumpLines(Status& st, Firebird::IService* svc, const Services::LineCallback& onLine) {
+// Reads the running service's verbose output line by line until it ends; false when `stop` asked
+// to end first. Each query waits at most a second for a line, so a request to stop is seen within
+// a second even while the engine works without a word (building a large index).
+bool pumpLines(Status& st, Firebird::IService* svc, const Services::LineCallback& onLine,
+               const Services::StopRequest& stop) {
+    const unsigned char waitOneSecond[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
     const unsigned char items[] = {isc_info_svc_line};
     std::vector<unsigned char> buffer(16384);
     for (;;) {
-        svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
+        if (stop && stop())
+            return false;
+        svc->query(&st, sizeof waitOneSecond, waitOneSecond, sizeof items, items,
+                   static_cast<unsigned>(buffer.size()), buffer.data());
         const unsigned char* p = buffer.data();
         if (*p != isc_info_svc_line)
-            return;
+            return true;
         ++p;
         const unsigned len = static_cast<unsigned>(p[0] | (p[1] << 8));
         p += 2;
+        if (len == 0 && *p == isc_info_svc_timeout)
+            continue; // no line within the second
         if (len == 0)
-            return; // no more output: the service has finished
+            return true; // no more output: the service has finished
         if (onLine)
             onLine(std::string(reinterpret_cast<const char*>(p), len));
     }
@@ -55,7 +64,9 @@ void waitUntilStopped(Status& st, Firebird::IService* svc) {
 std::string pathOnEngine(const ConnectionSettings& s) { return DatabaseLocation::parse(s.database).path; }
 
 // Runs one service action: the request is filled in by `fill`, the verbose lines go to onLine.
-template <class Fill> void runAction(const ConnectionSettings& settings, const Services::LineCallback& onLine, Fill fill) {
+template <class Fill>
+void runAction(const ConnectionSettings& settings, const Services::LineCallback& onLine,
+               const Services::StopRequest& stop, Fill fill) {
     call([&] {
         Status st;
         auto svc = attachServiceManager(st, settings);
@@ -63,7 +74,13 @@ template <class Fill> void runAction(const ConnectionSettings& settings, const S
         fill(st, spb.get());
         spb->insertTag(&st, isc_spb_verbose);
         svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
-        pumpLines(st, svc.get(), onLine);
+        if (!pumpLines(st, svc.get(), onLine, stop)) {
+            // Shutting the engine down ends the service and waits for its thread, so nothing of it
+            // runs on when the program leaves. The service's handle dies with the engine.
+            svc.forget();
+            master()->getDispatcher()->shutdown(&st, 5000, fb_shutrsn_app_stopped);
+            throw Error("The work was stopped before it finished");
+        }
         waitUntilStopped(st, svc.get());
         svc->detach(&st);
         svc.forget();
@@ -72,16 +89,18 @@ template <class Fill> void runAction(const ConnectionSettings& settings, const S
 
 } // namespace
 
-void Services::backup(const std::string& backupFile, const LineCallback& onLine) const {
-    runAction(m_settings, onLine, [&](Status& st, Firebird::IXpbBuilder* spb) {
+void Services::backup(const std::string& backupFile, const LineCallback& onLine,
+                      const StopRequest& stop) const {
+    runAction(m_settings, onLine, stop, [&](Status& st, Firebird::IXpbBuilder* spb) {
         spb->insertTag(&st, isc_action_svc_backup);
         spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
         spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
     });
 }
 
-void Services::restore(const std::string& backupFile, bool replace, const LineCallback& onLine) const {
-    runAction(m_settings, onLine, [&](Status& st, Firebird::IXpbBuilder* spb) {
+void Services::restore(const std::string& backupFile, bool replace, const LineCallback& onLine,
+                       const StopRequest& stop) const {
+    runAction(m_settings, onLine, stop, [&](Status& st, Firebird::IXpbBuilder* spb) {
         spb->insertTag(&st, isc_action_svc_restore);
         spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
         spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());

@@ -13,12 +13,19 @@ namespace velmora::db {
 class Services {
 public:
     using LineCallback = std::function<void(const std::string& line)>;
+    // Asked at least once a second while the engine works; true stops the work. Firebird 3 cannot
+    // cancel a single service, so stopping shuts the client library down in this process: the engine
+    // ends the service (and removes the backup file it was writing), every connection of the process
+    // is closed, and the call throws. Only for a program that ends right after.
+    using StopRequest = std::function<bool()>;
 
     explicit Services(ConnectionSettings settings) : m_settings(std::move(settings)) {}
 
-    void backup(const std::string& backupFile, const LineCallback& onLine = {}) const;
+    void backup(const std::string& backupFile, const LineCallback& onLine = {},
+                const StopRequest& stop = {}) const;
     // Restores into the settings' database; replace = overwrite an existing file.
-    void restore(const std::string& backupFile, bool replace, const LineCallback& onLine = {}) const;
+    void restore(const std::string& backupFile, bool replace, const LineCallback& onLine = {},
+                 const StopRequest& stop = {}) const;
 
 private:
     ConnectionSettings m_settings;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/Comm.h"
+#include "devices/LineTypes.h"
 
 #include <termios.h>
 

@@ -1,22 +1,31 @@
 #include "db/tool/DbTool.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/IniFile.h"
 #include "db/Schema.h"
 #include "db/Services.h"
 #include "db/Statement.h"
+#include "db/tool/Interruption.h"
+#include "db/tool/ServiceProgress.h"
 
 namespace velmora::db {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* Help = R"(velmora-db - creates and looks after a Velmora database
 
-Usage: velmora-db [--ini FILE] COMMAND ARGUMENTS
+Usage: velmora-db [--ini FILE] [--verbose] [--force] COMMAND ARGUMENTS
 
 Commands:
   create PATH           create a new database and apply the whole schema
@@ -27,19 +36,37 @@ Commands:
   status PATH           show the schema scripts applied and pending
   --help                show this text
 
+Options:
+  --ini FILE            take the user and password from this INI file
+  --verbose             backup, restore: show every line the engine reports instead of the progress
+  --force               backup: replace FILE when it exists
+
+Backup and restore show their progress: on a terminal one line that changes in place, otherwise
+one line per phase. The backup is written beside FILE and takes its name only when it is complete,
+so an existing FILE stays as it was until then; a restore is built beside PATH the same way.
+
 PATH is a local file (the embedded engine opens it) or host:/path or host/port:/path on a
-Firebird server; for a server, backup and restore files are paths on the server.
+Firebird server; for a server, backup and restore files are paths on the server. velmora-db cannot
+see whether a file exists there, so a backup on a server needs --force.
 
 The user and password are taken from the "Database" section (keys User and Password) of the
 INI file given with --ini; without it the defaults apply. The environment variables
 VELMORA_DB_USER and VELMORA_DB_PASSWORD override both.
 
+SIGINT, SIGTERM and SIGHUP stop the work cleanly within a second or two: create, upgrade and demo
+stop between two schema scripts (a script is always applied whole, and a database being created is
+removed); backup and restore stop the engine's work and remove the file they were writing. On a
+server, the server may still complete a backup or restore that was stopped.
+
 Exit codes:
-  0  done
-  1  wrong command line
-  2  the database or the engine refused the work (the message says why)
-  3  create or restore: the target already exists
-  4  status: schema scripts are waiting to be applied (run upgrade)
+  0    done
+  1    wrong command line
+  2    the database or the engine refused the work (the message says why)
+  3    create or restore: the target already exists; backup: FILE exists and --force was not given
+  4    status: schema scripts are waiting to be applied (run upgrade)
+  129  stopped by SIGHUP
+  130  stopped by SIGINT
+  143  stopped by SIGTERM
 )";
 
 struct UsageError : std::runtime_error {
@@ -48,6 +75,8 @@ struct UsageError : std::runtime_error {
 
 struct Options {
     std::string ini;
+    bool verbose = false;
+    bool force = false;
     std::vector<std::string> args;
 };
 
@@ -63,9 +92,10 @@ ConnectionSettings settingsFor(const Options& o, const std::string& database) {
     return s;
 }
 
+bool onServer(const std::string& database) { return DatabaseLocation::parse(database).isRemote(); }
+
 bool localFileExists(const std::string& database) {
-    const auto loc = DatabaseLocation::parse(database);
-    return !loc.isRemote() && std::filesystem::exists(loc.path);
+    return !onServer(database) && fs::exists(DatabaseLocation::parse(database).path);
 }
 
 void printList(const char* title, const std::vector<std::string>& names) {
@@ -74,69 +104,210 @@ void printList(const char* title, const std::vector<std::string>& names) {
         std::cout << "  " << n << "\n";
 }
 
-int run(const Options& o) {
-    const std::string command = o.args.at(0);
-    auto need = [&](std::size_t n) {
-        if (o.args.size() != n + 1)
-            throw UsageError(command + " takes " + std::to_string(n) + " argument(s)");
+int stopped(int signal, const std::string& outcome) {
+    std::cerr << "velmora-db: stopped by " << Interruption::name(signal) << "; " << outcome << "\n";
+    return Interruption::exitCode(signal);
+}
+
+// Checked before each schema script: a signal stops the work there. `next` keeps the name of the
+// script that was about to run, for the message.
+Schema::BeforeScript stopOnSignal(std::string& next) {
+    return [&next](const std::string& name) {
+        next = name;
+        if (const int signal = Interruption::received())
+            throw Interrupted(signal);
     };
-    if (command == "create") {
-        need(1);
-        if (localFileExists(o.args[1])) {
-            std::cerr << "velmora-db: " << o.args[1] << " already exists\n";
-            return ExitExists;
-        }
-        Database db = Schema::create(settingsFor(o, o.args[1]));
+}
+
+// The tables whose data a backup writes, as the catalogue counts them.
+int countTables(const ConnectionSettings& settings) {
+    Database db = Database::attach(settings);
+    Transaction tr(db, TransactionKind::LookUp);
+    return query1(tr, "select count(*) as N from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                      "and rdb$view_blr is null and rdb$external_file is null")
+        .get<int>("N");
+}
+
+// The name beside `target` that a backup or restore is written under until it is complete.
+std::string partialName(const std::string& target) {
+    return target + ".partial-" + std::to_string(getpid());
+}
+
+// Creates the empty file a backup is written into. Its name is taken atomically, so no file that
+// was there before is ever written over (or removed when the backup stops).
+void createEmpty(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        throw std::runtime_error("Cannot create " + file + ": " + std::strerror(errno));
+    ::close(fd);
+}
+
+// A complete file takes its name; an existing one is replaced only when asked.
+void moveIntoPlace(const std::string& from, const std::string& to, bool replace) {
+    if (!replace && fs::exists(to))
+        throw std::runtime_error(to + " appeared while the work ran; it was left as it is");
+    fs::rename(from, to);
+}
+
+// Runs a backup or restore, showing the engine's lines with --verbose and the progress otherwise.
+// The work stops when a signal comes.
+template <class Run> void runService(const Options& o, ServiceProgress::Work work, int tables, Run run) {
+    const Services::StopRequest stop = [] { return Interruption::received() != 0; };
+    if (o.verbose) {
+        run([](const std::string& line) { std::cout << line << "\n"; }, stop);
+        return;
+    }
+    ServiceProgress progress(work, std::cout, isatty(STDOUT_FILENO) == 1, tables);
+    run([&](const std::string& line) { progress.onEngineLine(line); }, stop);
+}
+
+int create(const Options& o) {
+    const std::string& path = o.args[1];
+    if (localFileExists(path)) {
+        std::cerr << "velmora-db: " << path << " already exists\n";
+        return ExitExists;
+    }
+    Interruption::Guard guard;
+    std::string next;
+    try {
+        Database db = Schema::create(settingsFor(o, path), {}, stopOnSignal(next));
         printList("Applied:", Schema::applied(db));
-        return ExitOk;
+    } catch (const Interrupted& e) {
+        return stopped(e.signal(), path + " was not created");
     }
-    if (command == "upgrade") {
-        need(1);
-        Database db = Database::attach(settingsFor(o, o.args[1]));
-        printList("Applied now:", Schema::upgrade(db));
-        return ExitOk;
+    return ExitOk;
+}
+
+// upgrade and demo: the scripts a database has not seen yet.
+int applyScripts(const Options& o) {
+    const std::string& command = o.args[0];
+    Database db = Database::attach(settingsFor(o, o.args[1]));
+    if (command == "demo" && !Schema::pending(db).empty()) {
+        std::cerr << "velmora-db: the schema is behind; run upgrade first\n";
+        return ExitBehind;
     }
-    if (command == "demo") {
-        need(1);
-        Database db = Database::attach(settingsFor(o, o.args[1]));
-        if (!Schema::pending(db).empty()) {
-            std::cerr << "velmora-db: the schema is behind; run upgrade first\n";
-            return ExitBehind;
-        }
-        printList("Demo scripts applied now:", Schema::addDemoData(db));
-        return ExitOk;
+    Interruption::Guard guard;
+    std::string next;
+    try {
+        if (command == "demo")
+            printList("Demo scripts applied now:", Schema::addDemoData(db, stopOnSignal(next)));
+        else
+            printList("Applied now:", Schema::upgrade(db, stopOnSignal(next)));
+    } catch (const Interrupted& e) {
+        return stopped(e.signal(), "not applied: " + next + " and the scripts after it (the ones before are "
+                                       "applied whole); run " + command + " again for the rest");
     }
-    if (command == "backup") {
-        need(2);
-        Services(settingsFor(o, o.args[1])).backup(o.args[2], [](const std::string& line) {
-            std::cout << line << "\n";
+    return ExitOk;
+}
+
+int backup(const Options& o) {
+    const std::string& database = o.args[1];
+    const std::string& file = o.args[2];
+    const bool remote = onServer(database);
+    if (remote && !o.force)
+        throw UsageError("the backup file is a path on the server, where velmora-db cannot see whether it "
+                         "exists; add --force to write it there");
+    const bool replacing = !remote && fs::exists(file);
+    if (replacing && !o.force) {
+        std::cerr << "velmora-db: " << file << " already exists; add --force to replace it\n";
+        return ExitExists;
+    }
+    const ConnectionSettings settings = settingsFor(o, database);
+    const int tables = o.verbose ? 0 : countTables(settings);
+    const std::string written = remote ? file : partialName(file);
+
+    Interruption::Guard guard;
+    if (!remote)
+        createEmpty(written);
+    try {
+        runService(o, ServiceProgress::Work::Backup, tables, [&](const auto& onLine, const auto& stop) {
+            Services(settings).backup(written, onLine, stop);
         });
-        return ExitOk;
+        if (!remote)
+            moveIntoPlace(written, file, o.force);
+    } catch (...) {
+        std::error_code ignored;
+        if (!remote)
+            fs::remove(written, ignored);
+        if (const int signal = Interruption::received())
+            return stopped(signal, remote      ? "the server may still complete " + file
+                                   : replacing ? file + " is as it was"
+                                               : "no backup was written");
+        throw;
     }
-    if (command == "restore") {
-        need(2);
-        if (localFileExists(o.args[2])) {
-            std::cerr << "velmora-db: " << o.args[2] << " already exists\n";
-            return ExitExists;
-        }
-        Services(settingsFor(o, o.args[2])).restore(o.args[1], false, [](const std::string& line) {
-            std::cout << line << "\n";
+    std::cout << "Backup written to " << file << "\n";
+    return ExitOk;
+}
+
+int restore(const Options& o) {
+    const std::string& backupFile = o.args[1];
+    const std::string& database = o.args[2];
+    const bool remote = onServer(database);
+    if (localFileExists(database)) {
+        std::cerr << "velmora-db: " << database << " already exists\n";
+        return ExitExists;
+    }
+    ConnectionSettings settings = settingsFor(o, database);
+    if (!remote) {
+        settings.database = partialName(database);
+        // The engine refuses to restore over an existing file; this one was left by a killed run.
+        if (fs::exists(settings.database))
+            throw std::runtime_error(settings.database + " is in the way; remove it and restore again");
+    }
+
+    Interruption::Guard guard;
+    try {
+        runService(o, ServiceProgress::Work::Restore, 0, [&](const auto& onLine, const auto& stop) {
+            Services(settings).restore(backupFile, false, onLine, stop);
         });
-        return ExitOk;
+        if (!remote)
+            moveIntoPlace(settings.database, database, false);
+    } catch (...) {
+        std::error_code ignored;
+        if (!remote)
+            fs::remove(settings.database, ignored);
+        if (const int signal = Interruption::received())
+            return stopped(signal, remote ? "the server may still complete " + database
+                                          : database + " was not created");
+        throw;
     }
-    if (command == "status") {
-        need(1);
-        Database db = Database::attach(settingsFor(o, o.args[1]));
-        Transaction tr(db, TransactionKind::LookUp);
-        const Row info = query1(tr, "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') as ENGINE, "
-                                    "(select trim(rdb$character_set_name) from rdb$database) as CHARSET "
-                                    "from rdb$database");
-        std::cout << "Database: " << o.args[1] << "\nEngine: " << info.get<std::string>("ENGINE")
-                  << "\nCharacter set: " << info.get<std::string>("CHARSET") << "\n";
-        printList("Applied:", Schema::applied(db));
-        const auto pending = Schema::pending(db);
-        printList("Pending:", pending);
-        return pending.empty() ? ExitOk : ExitBehind;
+    std::cout << "Database restored to " << database << "\n";
+    return ExitOk;
+}
+
+int status(const Options& o) {
+    Database db = Database::attach(settingsFor(o, o.args[1]));
+    Transaction tr(db, TransactionKind::LookUp);
+    const Row info = query1(tr, "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') as ENGINE, "
+                                "(select trim(rdb$character_set_name) from rdb$database) as CHARSET "
+                                "from rdb$database");
+    std::cout << "Database: " << o.args[1] << "\nEngine: " << info.get<std::string>("ENGINE")
+              << "\nCharacter set: " << info.get<std::string>("CHARSET") << "\n";
+    printList("Applied:", Schema::applied(db));
+    const auto pending = Schema::pending(db);
+    printList("Pending:", pending);
+    return pending.empty() ? ExitOk : ExitBehind;
+}
+
+int run(const Options& o) {
+    struct Command {
+        const char* name;
+        std::size_t arguments;
+        int (*run)(const Options&);
+    };
+    static constexpr Command commands[] = {
+        {"create", 1, create}, {"upgrade", 1, applyScripts}, {"demo", 1, applyScripts},
+        {"backup", 2, backup}, {"restore", 2, restore},      {"status", 1, status},
+    };
+    const std::string& command = o.args.at(0);
+    for (const Command& c : commands) {
+        if (command != c.name)
+            continue;
+        if (o.args.size() != c.arguments + 1)
+            throw UsageError(command + " takes " + std::to_string(c.arguments) + " argument(s)");
+        if (o.force && command != "backup")
+            throw UsageError("--force is for backup only");
+        return c.run(o);
     }
     throw UsageError("unknown command " + command);
 }
@@ -153,6 +324,10 @@ int runDbTool(int argc, char** argv) {
         }
         if (a == "--ini" && i + 1 < argc)
             o.ini = argv[++i];
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--force")
+            o.force = true;
         else
             o.args.push_back(a);
     }

@@ -7,8 +7,9 @@ enum DbToolExit {
     ExitOk = 0,
     ExitUsage = 1,   // wrong command line
     ExitFailed = 2,  // the database or the engine refused the work; the message says why
-    ExitExists = 3,  // create/restore: the target file is already there
+    ExitExists = 3,  // create/restore: the target file is already there; backup: FILE is, without --force
     ExitBehind = 4,  // status: the schema has scripts not yet applied
+    // Stopped by SIGINT, SIGTERM or SIGHUP: 128 + the signal's number (Interruption::exitCode).
 };
 
 int runDbTool(int argc, char** argv);

@@ -1,0 +1,82 @@
+#include "db/tool/Interruption.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace velmora::db {
+
+namespace {
+
+std::mutex guardMutex;
+int liveGuards = 0; // under guardMutex
+std::atomic<int> receivedSignal{0};
+
+sigset_t watchedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+void watch() {
+    const sigset_t set = watchedSignals();
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0)
+            continue;
+        std::lock_guard lock(guardMutex);
+        if (liveGuards > 0) {
+            int none = 0;
+            receivedSignal.compare_exchange_strong(none, signal);
+            continue;
+        }
+        const std::string text = "velmora-db: stopped by " + Interruption::name(signal) + "\n";
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text.data(), text.size());
+        // Not through stdio's exit: the main thread may hold stdout, blocked on a full pipe.
+        std::_Exit(Interruption::exitCode(signal));
+    }
+}
+
+} // namespace
+
+void Interruption::install() {
+    const sigset_t set = watchedSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(watch).detach();
+}
+
+int Interruption::received() { return receivedSignal.load(); }
+
+std::string Interruption::name(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(signal);
+    }
+}
+
+Interruption::Guard::Guard() {
+    std::lock_guard lock(guardMutex);
+    ++liveGuards;
+}
+
+Interruption::Guard::~Guard() {
+    std::lock_guard lock(guardMutex);
+    --liveGuards;
+}
+
+Interrupted::Interrupted(int signal)
+    : std::runtime_error("stopped by " + Interruption::name(signal)), m_signal(signal) {}
+
+} // namespace velmora::db
