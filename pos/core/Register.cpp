@@ -574,9 +574,8 @@ std::vector<MenuItem> Register::search(const std::string& namePrefix) {
     try {
         return m_session.data().searchItems(common::toUpper(namePrefix));
     } catch (const db::Error& e) {
-        showError(CommandResult::fromException(e).failure == Failure::ConnectionLost
-                      ? lookUpMessage(LookUpResult::Unavailable)
-                      : CommandResult::fromException(e).message);
+        const CommandResult failed = CommandResult::fromException(e);
+        showError(failed.failure == Failure::ConnectionLost ? lookUpMessage(LookUpResult::Unavailable) : failed.message);
         changed();
         return {};
     }
