@@ -14,6 +14,8 @@ void BillCommands::storeKitchenOrder(TBon& bill) {
     if (bill.currentOrderCount() == 0)
         return;
     m_data.writeKitchenOrder(bill);
+    if (onStoring && bill.orderId != 0)
+        onStoring(bill);
     m_tickets.printKitchenOrder(bill);
     bill.kitchenOrderStored();
 }

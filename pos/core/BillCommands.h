@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "pos/core/CommandResult.h"
 #include "pos/core/Operator.h"
 #include "pos/core/Printing.h"
@@ -21,6 +23,10 @@ public:
     CommandResult closeWithReceipt(TBon& bill, const Operator& op);
     CommandResult closeWithoutReceipt(TBon& bill, const Operator& op);
     CommandResult reprint(TBon& bill, int billNumber);
+
+    // Told of a kitchen order written and about to be committed, with its order id drawn: the
+    // register's journal notes which table order its lines go into.
+    std::function<void(const TBon&)> onStoring;
 
 private:
     // The work on the bill as one unit: on a failure the bill is put back as it was before.

@@ -13,6 +13,7 @@ namespace velmora::pos {
 // One record per line, fields separated by tabs:
 //   R seq table guest orderId orderNumber kind code quantity price   a keyed change
 //   F seq table guest upTo                                            lines up to upTo stored or given up
+//   P seq table guest orderId orderNumber                             that kitchen order is being stored
 // A record cut short by a crash has no line end and is ignored.
 namespace {
 
@@ -21,6 +22,12 @@ std::string lineRecord(int table, int guest, const JournalLine& l) {
     out << "R\t" << l.sequence << '\t' << table << '\t' << guest << '\t' << l.orderId << '\t' << l.orderNumber << '\t'
         << static_cast<char>(l.kind) << '\t' << l.code << '\t' << l.quantity.toString(3) << '\t' << l.price.toString(3)
         << '\n';
+    return out.str();
+}
+
+std::string storingRecord(long sequence, int table, int guest, int orderId, int orderNumber) {
+    std::ostringstream out;
+    out << "P\t" << sequence << '\t' << table << '\t' << guest << '\t' << orderId << '\t' << orderNumber << '\n';
     return out.str();
 }
 
@@ -71,6 +78,12 @@ void BillJournal::load() {
             continue;
         m_nextSequence = std::max(m_nextSequence, sequence + 1);
         auto& lines = m_pending[{table, guest}];
+        if (type == "P") {
+            int orderId = 0, orderNumber = 0;
+            if (fields >> orderId >> orderNumber)
+                assignOrder(table, guest, orderId, orderNumber);
+            continue;
+        }
         if (type == "F") {
             long upTo = 0;
             if (fields >> upTo)
@@ -131,6 +144,19 @@ bool BillJournal::record(int table, int guest, JournalLine line) {
     line.sequence = m_nextSequence++;
     m_pending[{table, guest}].push_back(line);
     return append(lineRecord(table, guest, line));
+}
+
+void BillJournal::assignOrder(int table, int guest, int orderId, int orderNumber) {
+    for (auto& l : m_pending[{table, guest}])
+        if (l.orderNumber == orderNumber)
+            l.orderId = orderId;
+}
+
+bool BillJournal::storing(int table, int guest, int orderId, int orderNumber) {
+    if (!enabled() || !m_pending.contains({table, guest}))
+        return true;
+    assignOrder(table, guest, orderId, orderNumber);
+    return append(storingRecord(m_nextSequence++, table, guest, orderId, orderNumber));
 }
 
 std::vector<JournalLine> BillJournal::pending(int table, int guest) const {

@@ -38,6 +38,9 @@ public:
     // Records one keyed change of the bill of the table and guest; on disk when it returns true.
     // False (see error()) when the file cannot be written: the register warns and goes on.
     bool record(int table, int guest, JournalLine line);
+    // Kitchen order orderNumber of the table and guest is being stored into table order orderId: its
+    // lines are known by that id from now on, so that a later run can look for them in the database.
+    bool storing(int table, int guest, int orderId, int orderNumber);
     // The lines of the table and guest not stored yet, in the order they were keyed.
     std::vector<JournalLine> pending(int table, int guest) const;
     // The lines of the table and guest up to that sequence number are stored or given up.
@@ -48,6 +51,7 @@ public:
 private:
     bool append(const std::string& record);
     void load();
+    void assignOrder(int table, int guest, int orderId, int orderNumber);
     void rewrite();
 
     std::string m_path;

@@ -18,6 +18,9 @@ Register::Register(PosSession& session, ReceiptView& receipt, Prompter& prompter
     m_session.bill().onTotalChanged = [this](const Decimal& total) {
         m_screen.subtotal = total.toString(2) + " ";
     };
+    m_session.commands().onStoring = [this](const TBon& bill) {
+        m_session.journal().storing(bill.table, bill.guest, bill.orderId, bill.orderNumber);
+    };
 }
 
 std::string Register::clockText(const common::Timestamp& now) { return common::formatDateTime("hh:nn  dd/mm/yyyy", now); }

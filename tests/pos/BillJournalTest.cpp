@@ -101,13 +101,16 @@ TEST_F(JournalledRegisterTest, FEightKeepsTheLinesForTheTableAndADeclinedOfferFo
     EXPECT_EQ(prompter.messages.size(), 1u); // declined: not offered again
 }
 
+// The kitchen order reaches the database and the desk dies before the journal hears of it: for a
+// table's first kitchen order (its order id drawn in that very transaction) and for a later one.
 TEST_F(JournalledRegisterTest, LinesWhoseKitchenOrderWasStoredAreNotOffered) {
-    prompter.logIns = {{"9", "9999"}};
     startAs("9", "9999");
     type("3\n1\n12+");
-    reg->pressTL();
+    ASSERT_TRUE(desk->session.commands().sendOrder(bill()).ok());
+    crash();
+    startAs("9", "9999");
     type("3\n1\n1+");
-    // The second kitchen order reaches the database, and the desk dies before the journal hears of it.
+    EXPECT_TRUE(prompter.messages.empty());
     ASSERT_TRUE(desk->session.commands().sendOrder(bill()).ok());
     crash();
     startAs("9", "9999");
