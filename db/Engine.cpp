@@ -126,4 +126,17 @@ void Engine::exitProcess(int code) {
     std::_Exit(code);
 }
 
+sigset_t Engine::stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+void Engine::blockStopSignals() {
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 } // namespace velmora::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace velmora::db {
@@ -26,6 +27,14 @@ public:
     // the process ends without unloading libraries. Committed work is on disk by then; the other
     // processes sharing the file clear this one's locks as after any ended client.
     [[noreturn]] static void exitProcess(int code);
+
+    // SIGINT, SIGTERM and SIGHUP: how a person or the system asks one of our programs to end. At its
+    // first attach the client library puts handlers of its own on SIGINT and SIGTERM that shut the
+    // engine down and leave the program running on dead connections. A program that ends cleanly
+    // therefore blocks these signals in every thread (call blockStopSignals() first in main, before
+    // any thread starts: threads inherit the mask) and takes them itself, so no handler ever runs.
+    static sigset_t stopSignals();
+    static void blockStopSignals();
 };
 
 } // namespace velmora::db

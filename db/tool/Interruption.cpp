@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "db/Engine.h"
+
 namespace velmora::db {
 
 namespace {
@@ -16,16 +18,8 @@ std::mutex guardMutex;
 int liveGuards = 0; // under guardMutex
 std::atomic<int> receivedSignal{0};
 
-sigset_t watchedSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&set, signal);
-    return set;
-}
-
 void watch() {
-    const sigset_t set = watchedSignals();
+    const sigset_t set = Engine::stopSignals();
     for (;;) {
         int signal = 0;
         if (sigwait(&set, &signal) != 0)
@@ -46,8 +40,7 @@ void watch() {
 } // namespace
 
 void Interruption::install() {
-    const sigset_t set = watchedSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    Engine::blockStopSignals();
     std::thread(watch).detach();
 }
 

@@ -6,9 +6,9 @@
 namespace velmora::db {
 
 // How velmora-db ends on SIGINT, SIGTERM and SIGHUP (Ctrl-C, a service manager's stop, a closed
-// terminal). The signals are blocked in every thread, so no handler ever runs, not even the one the
-// Firebird client library installs for SIGINT and SIGTERM, which would shut the engine down in the
-// middle of a schema script. One thread of ours takes them with sigwait.
+// terminal). The signals are blocked in every thread (see Engine::blockStopSignals), so the client
+// library's handler, which would shut the engine down in the middle of a schema script, never runs.
+// One thread of ours takes them with sigwait.
 //
 // Outside a Guard nothing is being written and the process ends at once. Inside one, the signal is
 // only recorded: the guarded work looks at received() at its safe points (between schema scripts,

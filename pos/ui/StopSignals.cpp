@@ -10,27 +10,12 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include "db/Engine.h"
+
 namespace velmora::pos {
 
-namespace {
-
-sigset_t stopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&set, s);
-    return set;
-}
-
-} // namespace
-
-void StopSignals::block() {
-    const sigset_t set = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
-    const sigset_t set = stopSignals();
+    const sigset_t set = db::Engine::stopSignals();
     m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_fd < 0)
         throw std::runtime_error(std::string("Cannot read the stop signals: ") + std::strerror(errno));

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "common/IniFile.h"
+#include "db/Engine.h"
 #include "pos/core/PosSession.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
@@ -67,7 +68,7 @@ int runRegister(SingleInstance& instance, const StopSignals& stop, const QString
 
 int runTillo(int argc, char** argv) {
     // Before Qt and the database engine start threads of their own (see StopSignals).
-    StopSignals::block();
+    db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tillo");
     QCommandLineParser options;
