@@ -368,14 +368,11 @@ void Register::enterCode(const std::string& text) {
         }
         price = typed->rounded(common::MoneyScale);
     }
-    const Decimal quantity = m_quantity;
-    const bool voiding = m_voidMode;
-    resetEntry();
-    if (voiding)
-        voidCode(*code, quantity, price, deepVoidAllowed());
+    if (m_voidMode)
+        voidCode(*code, m_quantity, price, deepVoidAllowed());
     else
-        sale(*code, quantity, price);
-    refreshCounters();
+        sale(*code, m_quantity, price);
+    resetEntry();
 }
 
 bool Register::deepVoidAllowed() const { return m_session.currentOperator().manager && m_session.settings().deepVoid; }

@@ -28,7 +28,10 @@ std::string TBonItem::codeText() const { return menuCodeText(code); }
 TBon::TBon(ItemCatalog& catalog) : m_catalog(&catalog) {}
 
 std::optional<TBonItem> TBon::newItem(int code, const Decimal& price, bool forcePrice) {
-    const LookUp found = m_catalog->lookUpCode(code);
+    return itemOf(m_catalog->lookUpCode(code), code, price, forcePrice);
+}
+
+std::optional<TBonItem> TBon::itemOf(const LookUp& found, int code, const Decimal& price, bool forcePrice) {
     lastError = found.result;
     if (found.result != LookUpResult::Found)
         return std::nullopt;
@@ -47,14 +50,16 @@ std::optional<TBonItem> TBon::newItem(int code, const Decimal& price, bool force
 }
 
 std::optional<TBonItem> TBon::sell(int code, const Decimal& q, const Decimal& price) {
+    // One look-up per keyed code: it gives the menu price to match and, for a new line, the item.
+    const LookUp found = m_catalog->lookUpCode(code);
     TBonItem sold;
-    const int l = findLine(code, price);
+    const int l = lineOf(code, matchPrice(found, price, false));
     if (l >= 0) {
         TBonItem& line = lines[static_cast<std::size_t>(l)];
         setQuantity(line, line.quantity + q);
         sold = line;
     } else {
-        auto item = newItem(code, price, false);
+        auto item = itemOf(found, code, price, false);
         if (!item)
             return std::nullopt;
         setQuantity(*item, q);
@@ -68,13 +73,14 @@ std::optional<TBonItem> TBon::sell(int code, const Decimal& q, const Decimal& pr
 }
 
 VoidResult TBon::voidItem(int code, const Decimal& q, const Decimal& price, bool deepAllowed, TBonItem& shown) {
-    const int s = findSummary(code, price);
-    const int l = findLine(code, price);
+    const LookUp found = m_catalog->lookUpCode(code);
+    const int s = summaryOf(code, matchPrice(found, price, true));
+    const int l = lineOf(code, matchPrice(found, price, false));
     const bool deep = deepAllowed && s >= 0 && l < 0;
     if (deep && summary[static_cast<std::size_t>(s)].quantity >= q) {
         // A void of an item sent in an earlier kitchen order: a line of its own with the negative
         // quantity, taken off the summary.
-        auto item = newItem(code, price, false);
+        auto item = itemOf(found, code, price, false);
         if (!item)
             return VoidResult::LookUpFailed;
         item->voided = true;
@@ -100,12 +106,13 @@ VoidResult TBon::voidItem(int code, const Decimal& q, const Decimal& price, bool
     return deep ? VoidResult::DeepWrongQuantity : VoidResult::WrongItem;
 }
 
-int TBon::findLine(int code, Decimal price) {
-    if (price <= Decimal()) {
-        const LookUp found = m_catalog->lookUpCode(code);
-        if (found.result == LookUpResult::Found)
-            price = found.item.price;
-    }
+Decimal TBon::matchPrice(const LookUp& found, const Decimal& price, bool summary) {
+    if (price > Decimal() || found.result != LookUpResult::Found)
+        return price;
+    return summary ? found.item.price.rounded(2) : found.item.price;
+}
+
+int TBon::lineOf(int code, const Decimal& price) const {
     // A voided line records a void and a stored line is in the database already: neither is the
     // line a sale or another void adds to.
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -115,12 +122,11 @@ int TBon::findLine(int code, Decimal price) {
     return -1;
 }
 
-int TBon::findSummary(int code, Decimal price) {
-    if (price <= Decimal()) {
-        const LookUp found = m_catalog->lookUpCode(code);
-        if (found.result == LookUpResult::Found)
-            price = found.item.price.rounded(2);
-    }
+int TBon::findSummary(int code, const Decimal& price) {
+    return summaryOf(code, price > Decimal() ? price : matchPrice(m_catalog->lookUpCode(code), price, true));
+}
+
+int TBon::summaryOf(int code, const Decimal& price) const {
     for (std::size_t i = 0; i < summary.size(); ++i)
         if (summary[i].code == code && (price.isZero() || samePrice(summary[i].price, price)))
             return static_cast<int>(i);

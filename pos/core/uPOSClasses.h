@@ -102,12 +102,9 @@ public:
     void kitchenOrderStored();
 
     // ---- reading ----
-    // The first unsent, not voided line of the code in the current kitchen order whose price is
-    // within 0.2 (a price of 0 or less stands for the menu price); -1 when none.
-    int findLine(int code, Decimal price);
     // The first summary item of the code whose price is within 0.2 (0 or less: the menu price
     // rounded to 2 decimals); -1 when none.
-    int findSummary(int code, Decimal price);
+    int findSummary(int code, const Decimal& price);
     int lineCount() const { return static_cast<int>(lines.size()); }
     // Lines of the current kitchen order not yet stored.
     int currentOrderCount() const;
@@ -121,6 +118,17 @@ private:
     // A new item for the code: the given price when it is non-zero or forced, else the menu price;
     // quantity 1. Nothing (and lastError set) when the look-up fails.
     std::optional<TBonItem> newItem(int code, const Decimal& price, bool forcePrice);
+    // The same from a look-up already made.
+    std::optional<TBonItem> itemOf(const LookUp& found, int code, const Decimal& price, bool forcePrice);
+    // The price a keyed price stands for when matching lines (summary: false) or summary items
+    // (true): a price of 0 or less is the menu price of the look-up, rounded to 2 decimals for the
+    // summary; it stays as it is when the look-up failed.
+    static Decimal matchPrice(const LookUp& found, const Decimal& price, bool summary);
+    // The first unsent, not voided line of the code in the current kitchen order whose price is
+    // within 0.2 of the resolved price (0: any price); -1 when none.
+    int lineOf(int code, const Decimal& price) const;
+    // findSummary with the price already resolved: no look-up.
+    int summaryOf(int code, const Decimal& price) const;
     void setQuantity(TBonItem& item, const Decimal& q);
     // q more of the item in the summary (a new summary item when there is none); an item that
     // reaches zero or less leaves the summary.
