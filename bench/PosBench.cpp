@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         for (int code : codes)
             bill.sell(code, common::Decimal::fromInt(1), common::Decimal());
         const auto t1 = Clock::now();
-        session.commands().sendOrder(bill);
+        session.commands().sendOrder(bill, session.currentOperator());
         const auto t2 = Clock::now();
         if (!session.commands().closeWithReceipt(bill, session.currentOperator()).ok())
             std::fprintf(stderr, "bill %d failed\n", i);

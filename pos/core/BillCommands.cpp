@@ -1,13 +1,53 @@
 #include "pos/core/BillCommands.h"
 
+#include "common/Text.h"
+
 namespace velmora::pos {
 
 BillCommands::BillCommands(TDBase& data, KitchenTickets& tickets, Receipts& receipts)
     : m_data(data), m_tickets(tickets), m_receipts(receipts) {}
 
-CommandResult BillCommands::onBill(TBon& bill, const std::function<void()>& work) {
+CommandResult BillCommands::onBill(TBon& bill, const Operator& op, const std::function<void()>& work) {
     const TBon before = bill;
-    return m_data.transact(work, [&] { bill = before; });
+    CommandResult done = m_data.transact(work, [&] { bill = before; });
+    if (done.failure == Failure::OrderChanged)
+        done.message = reloadChanged(bill, op);
+    return done;
+}
+
+std::string BillCommands::reloadChanged(TBon& bill, const Operator& op) {
+    const TBon seen = bill;
+    bill.empty();
+    bill.table = seen.table;
+    bill.guest = seen.guest;
+    bill.operatorId = op.id;
+    StorageResult loaded = StorageResult::NewOrder;
+    try {
+        loaded = m_data.loadTableOrder(bill, op);
+    } catch (const db::Error& e) {
+        bill = seen; // the next press meets the change again and loads it then
+        return CommandResult::fromException(e).message;
+    }
+    // The table closed and opened again by another operator loads nothing: this desk's lines stay
+    // on the screen (and in the journal) as a bill of their own, which cannot go into that order.
+    const int lost = seen.ringUnsentOnto(bill);
+    std::string text = common::formatText("Маса %d, клиент %d ", seen.table, seen.guest);
+    switch (loaded) {
+    case StorageResult::Ok:
+        text += "е променена на друга каса. На екрана е сметката, каквато е сега, с неизпратените редове от "
+                "тази каса.";
+        break;
+    case StorageResult::NewOrder:
+        text += "е приключена на друга каса. Неизпратените редове от тази каса са в нова сметка.";
+        break;
+    case StorageResult::OtherOperator:
+        text += "е вече на друг оператор: неизпратените редове не могат да влязат в неговата сметка.";
+        break;
+    }
+    if (lost > 0)
+        text += common::formatText("\n%d реда не могат да се маркират отново (анулирано или спряно от друга каса).",
+                                   lost);
+    return text + "\nПроверете сметката и натиснете отново.";
 }
 
 void BillCommands::storeKitchenOrder(TBon& bill) {
@@ -20,27 +60,28 @@ void BillCommands::storeKitchenOrder(TBon& bill) {
     bill.kitchenOrderStored();
 }
 
-CommandResult BillCommands::sendOrder(TBon& bill) {
+CommandResult BillCommands::sendOrder(TBon& bill, const Operator& op) {
     if (bill.currentOrderCount() == 0)
         return CommandResult::refused("");
-    return onBill(bill, [&] { storeKitchenOrder(bill); });
+    return onBill(bill, op, [&] { storeKitchenOrder(bill); });
 }
 
 CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     // The kitchen order goes to the kitchen first, in a unit of its own: the guest's food is on its
     // way even when the receipt then fails.
     if (bill.currentOrderCount() > 0) {
-        const CommandResult sent = onBill(bill, [&] { storeKitchenOrder(bill); });
+        const CommandResult sent = onBill(bill, op, [&] { storeKitchenOrder(bill); });
         if (!sent.ok())
             return sent;
     }
     if (bill.lines.empty())
         return {};
-    return onBill(bill, [&] {
+    return onBill(bill, op, [&] {
+        // The order is closed first: a stale copy is found out before a bill number is drawn.
+        m_data.closeTableOrder(bill);
         bill.rebuildSummary();
         bill.fiscal = true;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
-        m_data.closeTableOrder(bill);
         if (!m_receipts.printFiscalReceipt(bill))
             throw CommandFailure(Failure::Device, "Грешка при печат на фискалния бон.");
     });
@@ -50,19 +91,21 @@ CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) 
     // Nothing is stored for a bill without lines: no empty bill, no bill number used up.
     if (bill.lines.empty())
         return {};
-    return onBill(bill, [&] {
+    return onBill(bill, op, [&] {
         storeKitchenOrder(bill);
+        m_data.closeTableOrder(bill);
         // The voids just stored are part of the bill: the guest does not pay for what was taken back.
         bill.rebuildSummary();
         bill.fiscal = false;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
         m_receipts.printGuestBill(bill);
-        m_data.closeTableOrder(bill);
     });
 }
 
 CommandResult BillCommands::reprint(TBon& bill, int billNumber) {
-    const CommandResult loaded = onBill(bill, [&] { m_data.reloadClosedBill(bill, billNumber); });
+    const TBon before = bill;
+    const CommandResult loaded = m_data.transact([&] { m_data.reloadClosedBill(bill, billNumber); },
+                                                 [&] { bill = before; });
     if (!loaded.ok())
         return loaded;
     if (bill.lines.empty())

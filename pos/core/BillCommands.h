@@ -15,11 +15,16 @@ namespace velmora::pos {
 // fiscal receipt for a bill stored today). A failed command leaves the bill on the register as
 // it was, lines included, so that nothing rung is lost and the operator can try again. After a
 // successful TL, F10 or F2 the caller empties the bill and returns to the log-in.
+//
+// Several desks may have the same table order loaded. A command writes only on the order as its
+// bill saw it; when another desk stored into it or closed it meanwhile, nothing is written, the
+// bill is loaded again with this desk's unsent lines rung on it, and the result (OrderChanged)
+// tells the operator what happened, so that he looks at the bill before pressing again.
 class BillCommands {
 public:
     BillCommands(TDBase& data, KitchenTickets& tickets, Receipts& receipts);
 
-    CommandResult sendOrder(TBon& bill);
+    CommandResult sendOrder(TBon& bill, const Operator& op);
     CommandResult closeWithReceipt(TBon& bill, const Operator& op);
     CommandResult closeWithoutReceipt(TBon& bill, const Operator& op);
     CommandResult reprint(TBon& bill, int billNumber);
@@ -29,8 +34,12 @@ public:
     std::function<void(const TBon&)> onStoring;
 
 private:
-    // The work on the bill as one unit: on a failure the bill is put back as it was before.
-    CommandResult onBill(TBon& bill, const std::function<void()>& work);
+    // The work on the bill as one unit: on a failure the bill is put back as it was before; when
+    // another desk changed the table order, the bill is loaded again (see reloadChanged).
+    CommandResult onBill(TBon& bill, const Operator& op, const std::function<void()>& work);
+    // The table order as the database holds it now, with the bill's unsent lines, card and
+    // discount; the words that tell the operator.
+    std::string reloadChanged(TBon& bill, const Operator& op);
     // Stores the unsent lines (voids of earlier kitchen orders among them) and prints their tickets.
     void storeKitchenOrder(TBon& bill);
 

@@ -11,6 +11,7 @@ enum class Failure {
     None,
     Refused,        // the register's own rules said no (nothing to close, no such bill, ...)
     Conflict,       // another desk changed the same rows and the work could not be redone
+    OrderChanged,   // another desk stored into or closed the table order since it was loaded
     ConnectionLost, // the database could not be reached; the next command connects again
     DatabaseRule,   // the data broke a rule the database keeps (a key, a check, a trigger)
     Device,         // a printer refused or did not answer

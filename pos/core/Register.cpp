@@ -266,13 +266,10 @@ void Register::pressVD() {
 void Register::pressTL() {
     if (!billOpen() || m_session.bill().currentOrderCount() == 0)
         return;
-    const CommandResult sent = m_session.commands().sendOrder(m_session.bill());
+    const CommandResult sent = m_session.commands().sendOrder(m_session.bill(), m_session.currentOperator());
     forgetStoredLines();
     if (!sent.ok()) {
-        // Nothing rung is lost: the bill stays on the screen for another try.
-        m_prompter.message(sent.message);
-        refreshCounters();
-        changed();
+        commandFailed(sent);
         return;
     }
     returnToLogIn();
@@ -311,11 +308,8 @@ void Register::openBill() {
         return;
     }
     m_screen.tablePanel = common::formatText("Маса %d K %d", bill.table, bill.guest);
-    m_receipt.clear();
-    for (const auto& s : bill.summary)
-        m_receipt.addArticle(s.codeText(), s.name, s.quantity.abs(), s.price, ArticleMark, s.quantity.isNegative());
     bill.closed = false;
-    refreshCounters();
+    showWholeBill();
     m_screen.focus = Focus::Code;
     m_screen.table.enabled = false;
     m_screen.guest.enabled = false;
@@ -421,6 +415,33 @@ void Register::voidCode(int code, const Decimal& quantity, const Decimal& price,
     }
 }
 
+void Register::showWholeBill() {
+    m_receipt.clear();
+    for (const auto& s : m_session.bill().summary)
+        m_receipt.addArticle(s.codeText(), s.name, s.quantity.abs(), s.price, ArticleMark, s.quantity.isNegative());
+    refreshCounters();
+}
+
+void Register::commandFailed(const CommandResult& result) {
+    if (result.failure == Failure::OrderChanged) {
+        // The bill was loaded again as another desk left it, with this desk's unsent lines rung on
+        // it: the journal follows, and the operator sees the bill behind the message.
+        const TBon& bill = m_session.bill();
+        m_session.journal().forget(bill.table, bill.guest);
+        for (TBonItem line : bill.lines) {
+            if (line.stored)
+                continue;
+            line.quantity = line.quantity.abs();
+            journal(line.voided ? JournalLine::Kind::DeepVoid : JournalLine::Kind::Sale, line);
+        }
+        showWholeBill();
+    }
+    // Nothing rung is lost: the bill stays on the screen for another try.
+    refreshCounters();
+    changed();
+    m_prompter.message(result.message);
+}
+
 void Register::forgetStoredLines() {
     const TBon& bill = m_session.bill();
     if (bill.currentOrderCount() == 0)
@@ -509,8 +530,7 @@ void Register::closeBill(bool fiscal) {
         fiscal ? m_session.commands().closeWithReceipt(bill, op) : m_session.commands().closeWithoutReceipt(bill, op);
     forgetStoredLines();
     if (!done.ok()) {
-        m_prompter.message(done.message);
-        refreshCounters();
+        commandFailed(done);
         return;
     }
     m_receipt.addTotal(bill.total);

@@ -111,6 +111,11 @@ private:
     void journal(JournalLine::Kind kind, const TBonItem& keyed);
     // After a command that stores: lines no longer waiting in memory leave the journal.
     void forgetStoredLines();
+    // A command that stored nothing: the operator is told why; a bill another desk changed is
+    // shown as it is now.
+    void commandFailed(const CommandResult& result);
+    // The receipt list redrawn from the bill's summary.
+    void showWholeBill();
     void offerUnsentLines();
     void openBill();
     void openSingleBill();

@@ -301,6 +301,10 @@ StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
 }
 
 namespace {
+// Another desk changed the table order since this bill was loaded: nothing of the work is
+// written, and the caller loads the order again.
+[[noreturn]] void tableOrderChanged() { throw CommandFailure(Failure::OrderChanged, "the table order changed at another desk"); }
+
 constexpr const char* InsertOrderLine =
     "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
     "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -313,23 +317,39 @@ void TDBase::writeKitchenOrder(TBon& bill) {
     const Timestamp now = Timestamp::now();
     if (bill.newOrder || bill.orderId == 0)
         bill.orderId = static_cast<int>(db::nextValue(tr, "RORD_ID_GEN"));
+    // The header first: a desk storing into the same order at the same moment waits here, before
+    // any line is written, and the version check below sees what that desk committed.
+    const db::Value values[] = {bill.orderNumber, 0, bill.operatorId, bill.table, bill.guest, 0, 0, bill.newBalance,
+                                bill.oldBalance, now.date, now.time, now, bill.orderId};
+    if (bill.newOrder) {
+        try {
+            Statement(tr, "insert into tbl_rorder (FLD_ORD_NUM, FLD_BON_ID, FLD_USER, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, "
+                          "FLD_REPORT_ID, FLD_NEW_SALDO, FLD_OLD_SALDO, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_ID) "
+                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .executeWith(values);
+        } catch (const db::Error& e) {
+            // Another desk opened an order for the same table and guest first.
+            if (e.kind() == db::Error::Kind::ConstraintViolation)
+                tableOrderChanged();
+            throw;
+        }
+    } else {
+        // Only on the order as this bill saw it: still open, its last kitchen order the one loaded.
+        Statement update(tr, "update tbl_rorder set FLD_ORD_NUM = ?, FLD_BON_ID = ?, FLD_USER = ?, FLD_TABLE = ?, "
+                             "FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, "
+                             "FLD_DATA = ?, FLD_TIME = ?, FLD_DATETIME = ? where FLD_ID = ? "
+                             "and FLD_CLOSED = 0 and FLD_ORD_NUM = ?");
+        std::vector<db::Value> params(std::begin(values), std::end(values));
+        params.emplace_back(bill.orderNumber - 1);
+        update.executeWith(params);
+        if (update.rowsAffected() == 0)
+            tableOrderChanged();
+    }
     Statement& ins = prepared(tr, InsertOrderLine);
     for (const auto& l : bill.lines)
         if (!l.stored) // a void of an earlier kitchen order is stored without the moment of its sale
             ins.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
                         l.quantity, l.price, l.total, now.time, l.voided ? db::Value() : db::Value(now));
-    const db::Value values[] = {bill.orderNumber, 0, bill.operatorId, bill.table, bill.guest, 0, 0, bill.newBalance,
-                                bill.oldBalance, now.date, now.time, now, bill.orderId};
-    if (bill.newOrder)
-        Statement(tr, "insert into tbl_rorder (FLD_ORD_NUM, FLD_BON_ID, FLD_USER, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, "
-                      "FLD_REPORT_ID, FLD_NEW_SALDO, FLD_OLD_SALDO, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_ID) "
-                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .executeWith(values);
-    else
-        Statement(tr, "update tbl_rorder set FLD_ORD_NUM = ?, FLD_BON_ID = ?, FLD_USER = ?, FLD_TABLE = ?, "
-                      "FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, "
-                      "FLD_DATA = ?, FLD_TIME = ?, FLD_DATETIME = ? where FLD_ID = ?")
-            .executeWith(values);
 }
 
 void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
@@ -347,6 +367,9 @@ void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
              bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
              bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
              bill.service ? 1 : 0, serviceAmount, cardId);
+    // The order this bill closes (closed by closeTableOrder before the number was drawn) names it.
+    if (!m_settings.defTableClient && bill.orderId != 0)
+        db::exec(tr, "update tbl_rorder set fld_bon_id = ? where fld_id = ?", bill.billNumber, bill.orderId);
     Statement& ins = prepared(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
                       "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
                       "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
@@ -360,8 +383,13 @@ void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
 void TDBase::closeTableOrder(const TBon& bill) {
     if (m_settings.defTableClient || bill.orderId == 0)
         return;
-    db::exec(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? and fld_table = ? and fld_client = ?",
-             bill.orderId, bill.table, bill.guest);
+    // Only the order as this bill saw it: a desk that closes a stale copy would bill the order twice
+    // or leave another desk's kitchen order off the bill.
+    Statement close(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? and fld_table = ? "
+                                       "and fld_client = ? and fld_closed = 0 and fld_ord_num = ?");
+    close.execute(bill.orderId, bill.table, bill.guest, bill.orderNumber - 1);
+    if (close.rowsAffected() == 0)
+        tableOrderChanged();
 }
 
 void TDBase::reloadClosedBill(TBon& bill, int billNumber) {

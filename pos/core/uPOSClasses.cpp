@@ -42,6 +42,7 @@ std::optional<TBonItem> TBon::itemOf(const LookUp& found, int code, const Decima
     item.code = code;
     item.stockId = found.item.stockId;
     item.price = (!price.isZero() || forcePrice) ? price : found.item.price;
+    item.keyedPrice = price;
     item.quantity = Decimal::fromInt(1);
     item.total = item.price;
     item.averageCost = found.item.averageCost;
@@ -245,6 +246,28 @@ void TBon::kitchenOrderStored() {
         l.stored = true;
     newOrder = false;
     ++orderNumber;
+}
+
+int TBon::ringUnsentOnto(TBon& fresh) const {
+    int lost = 0;
+    for (const auto& l : lines) {
+        if (l.stored)
+            continue;
+        TBonItem shown;
+        const bool rung = l.voided ? fresh.voidItem(l.code, -l.quantity, l.keyedPrice, true, shown) == VoidResult::Done
+                                   : fresh.sell(l.code, l.quantity, l.keyedPrice).has_value();
+        if (!rung)
+            ++lost;
+    }
+    if (cardApplied) {
+        fresh.cardApplied = true;
+        fresh.cardNumber = cardNumber;
+        fresh.cardHolder = cardHolder;
+        fresh.cardDiscount = cardDiscount;
+    }
+    if (!discountPercent.isZero())
+        fresh.applyDiscount(discountPercent);
+    return lost;
 }
 
 int TBon::currentOrderCount() const {

@@ -21,6 +21,7 @@ struct TBonItem {
     int stockId = 0;
     Decimal quantity;         // negative for a voided quantity
     Decimal price;
+    Decimal keyedPrice;       // the price as keyed (0: the menu price), to ring the line again
     Decimal total;
     Decimal averageCost;      // stored as FLD_OTCH_ST
     Decimal discountPercent;  // last discount applied
@@ -100,6 +101,10 @@ public:
     // The current kitchen order reached the database: its lines are stored and the next line
     // rung belongs to the next kitchen order.
     void kitchenOrderStored();
+    // Rings this bill's unsent lines again on `fresh` (the table order as the database holds it
+    // now, after another desk changed it) and gives it the same card and discount. Returns how
+    // many lines could not be rung again (a void of what is no longer there, a code disabled since).
+    int ringUnsentOnto(TBon& fresh) const;
 
     // ---- reading ----
     // The first summary item of the code whose price is within 0.2 (0 or less: the menu price

@@ -106,12 +106,12 @@ TEST_F(JournalledRegisterTest, FEightKeepsTheLinesForTheTableAndADeclinedOfferFo
 TEST_F(JournalledRegisterTest, LinesWhoseKitchenOrderWasStoredAreNotOffered) {
     startAs("9", "9999");
     type("3\n1\n12+");
-    ASSERT_TRUE(desk->session.commands().sendOrder(bill()).ok());
+    ASSERT_TRUE(desk->session.commands().sendOrder(bill(), desk->session.currentOperator()).ok());
     crash();
     startAs("9", "9999");
     type("3\n1\n1+");
     EXPECT_TRUE(prompter.messages.empty());
-    ASSERT_TRUE(desk->session.commands().sendOrder(bill()).ok());
+    ASSERT_TRUE(desk->session.commands().sendOrder(bill(), desk->session.currentOperator()).ok());
     crash();
     startAs("9", "9999");
     type("3\n1\n");

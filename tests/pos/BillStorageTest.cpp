@@ -36,7 +36,7 @@ TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
     EXPECT_EQ(bill.orderNumber, 1);
     ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
     ASSERT_TRUE(bill.sell(1, dec("1"), Decimal()));
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill, desk.session.currentOperator()).ok());
     const auto first = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
     EXPECT_EQ(first.get<int>("FLD_ORD_NUM"), 1);
     EXPECT_EQ(first.get<Decimal>("FLD_NEW_SALDO"), dec("11.4"));
@@ -48,7 +48,7 @@ TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
     EXPECT_EQ(bill.lineCount(), 2);
     EXPECT_EQ(bill.oldBalance, dec("11.4"));
     ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill, desk.session.currentOperator()).ok());
     const auto second = look("select * from tbl_rorder where fld_table = 5 and fld_client = 1 and fld_closed = 0");
     EXPECT_EQ(second.get<int>("FLD_ORD_NUM"), 2);
     EXPECT_EQ(second.get<Decimal>("FLD_OLD_SALDO"), dec("11.4"));
@@ -76,7 +76,7 @@ TEST_F(BillStorageTest, ManagerContinuesAnotherOperatorsTable) {
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
     desk.open(7, 2);
     desk.session.bill().sell(12, dec("1"), Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill(), desk.session.currentOperator()).ok());
     desk.session.clearBill();
 
     ASSERT_TRUE(desk.session.logIn("2", "2222"));
@@ -88,7 +88,7 @@ TEST_F(BillStorageTest, ManagerContinuesAnotherOperatorsTable) {
     EXPECT_EQ(desk.open(7, 2), pos::StorageResult::Ok);
     EXPECT_EQ(desk.session.bill().operatorId, 1); // the bill goes on in the first operator's name
     desk.session.bill().sell(1, dec("1"), Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill(), desk.session.currentOperator()).ok());
     EXPECT_EQ(look("select fld_user from tbl_rorder where fld_table = 7").get<int>("FLD_USER"), 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(BillStorageTest, SingleBillModeStoresNoTableOrders) {
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
     desk.open(1, 1);
     desk.session.bill().sell(12, dec("1"), Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill()).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(desk.session.bill(), desk.session.currentOperator()).ok());
     EXPECT_FALSE(exists("select 1 from tbl_rorder"));
     ASSERT_TRUE(desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
     EXPECT_FALSE(exists("select 1 from tbl_rorder"));
@@ -142,14 +142,15 @@ TEST_F(BillStorageTest, TwoDesksKeepOneOpenOrderPerTableAndNothingIsLost) {
     EXPECT_EQ(desk2.open(9, 1), pos::StorageResult::NewOrder); // neither has stored it yet
     desk1.session.bill().sell(12, dec("1"), Decimal());
     desk2.session.bill().sell(1, dec("1"), Decimal());
-    ASSERT_TRUE(desk1.session.commands().sendOrder(desk1.session.bill()).ok());
-    const auto refused = desk2.session.commands().sendOrder(desk2.session.bill());
-    EXPECT_FALSE(refused .ok());
-    EXPECT_NE(refused.message.find("Маса 9, клиент 1 вече има отворена поръчка."), std::string::npos) << refused.message;
-    // The second desk keeps what was rung, and can close it on its own.
-    ASSERT_EQ(desk2.session.bill().lines.size(), 1u);
-    EXPECT_EQ(desk2.session.bill().orderId, 0);
+    ASSERT_TRUE(desk1.session.commands().sendOrder(desk1.session.bill(), desk1.session.currentOperator()).ok());
+    const auto changed = desk2.session.commands().sendOrder(desk2.session.bill(), desk2.session.currentOperator());
+    EXPECT_EQ(changed.failure, pos::Failure::OrderChanged);
+    // The second desk now shows the first desk's order with its own line still to send.
+    ASSERT_EQ(desk2.session.bill().lines.size(), 2u);
+    EXPECT_EQ(desk2.session.bill().orderId, desk1.session.bill().orderId);
+    ASSERT_TRUE(desk2.session.commands().sendOrder(desk2.session.bill(), desk2.session.currentOperator()).ok());
     EXPECT_EQ(look("select count(*) as N from tbl_rorder where fld_table = 9 and fld_closed = 0").get<int>("N"), 1);
+    EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 9").get<int>("N"), 2);
 }
 
 TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
@@ -159,7 +160,7 @@ TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
     auto& bill = desk.session.bill();
     bill.sell(12, dec("1"), Decimal());
     bill.sell(1, dec("1"), Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill, desk.session.currentOperator()).ok());
     desk.session.clearBill();
     desk.open(4, 1);
     bill.sell(11, dec("1"), Decimal()); // a new kitchen order, sent by the closing itself
@@ -225,7 +226,7 @@ TEST_F(BillStorageTest, AFailedKitchenOrderKeepsItsVoidsOnTheBill) {
     auto& bill = desk.session.bill();
     desk.open(4, 1);
     bill.sell(12, dec("2"), Decimal());
-    ASSERT_TRUE(desk.session.commands().sendOrder(bill).ok());
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill, desk.session.currentOperator()).ok());
     desk.session.clearBill();
     desk.open(4, 1);
     pos::TBonItem shown;
@@ -240,7 +241,7 @@ TEST_F(BillStorageTest, AFailedKitchenOrderKeepsItsVoidsOnTheBill) {
         tr.commit();
     };
     renumber(61, 9061); // code 1's stock item goes away: the kitchen order is refused
-    const auto failed = desk.session.commands().sendOrder(bill);
+    const auto failed = desk.session.commands().sendOrder(bill, desk.session.currentOperator());
     EXPECT_EQ(failed.failure, pos::Failure::DatabaseRule) << failed.message;
     EXPECT_EQ(bill.total, dec("11.4"));
     EXPECT_EQ(look("select count(*) as N from tbl_rorderitems where fld_table = 4").get<int>("N"), 1);

@@ -46,7 +46,7 @@ TEST_F(LostConnectionTest, TheBillStaysAndTheNextCommandConnectsAgain) {
     type("11+"); // a code that is not on the bill: its look-up needs the server
     EXPECT_EQ(screen().info, "НЯМА ВРЪЗКА С БАЗАТА ДАННИ!");
     EXPECT_EQ(screen().code.text, "");
-    const auto sent = desk->session.commands().sendOrder(bill());
+    const auto sent = desk->session.commands().sendOrder(bill(), desk->session.currentOperator());
     EXPECT_EQ(sent.failure, pos::Failure::ConnectionLost);
     EXPECT_NE(sent.message.find("Няма връзка с базата данни"), std::string::npos) << sent.message;
     EXPECT_EQ(bill().lines.size(), 2u);

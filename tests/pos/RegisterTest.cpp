@@ -252,3 +252,47 @@ TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
 }
 
 } // namespace
+
+// Another desk stores into the table this register has open. TL stores nothing; the operator reads
+// why and sees the bill as it is now, with his own line still to send and still in the journal.
+class ChangedTableTest : public RegisterTest {
+protected:
+    TempDir dir;
+    PosSettings settings(const std::string& ini) override {
+        PosSettings s = demoSettings(file, ini);
+        s.journalPath = dir.file("tillo.journal");
+        return s;
+    }
+};
+
+TEST_F(ChangedTableTest, TheBillAsAnotherDeskLeftItIsShownBeforeThePressAgain) {
+    prompter.logIns = {{"9", "9999"}, {"9", "9999"}};
+    startAs("9", "9999");
+    type("5\n1\n12+");
+    reg->pressTL();
+    type("5\n1\n");
+    Desk other(file);
+    ASSERT_TRUE(other.session.logIn("9", "9999"));
+    ASSERT_EQ(other.open(5, 1), pos::StorageResult::Ok);
+    other.session.bill().sell(1, dec("1"), Decimal());
+    ASSERT_TRUE(other.session.commands().sendOrder(other.session.bill(), other.session.currentOperator()).ok());
+
+    type("2*5+");
+    reg->pressTL();
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_NE(prompter.messages.back().find("Маса 5, клиент 1 е променена на друга каса"), std::string::npos)
+        << prompter.messages.back();
+    EXPECT_EQ(receipt.lines.size(), 3u); // code 12, the other desk's code 1, and this desk's code 5
+    EXPECT_EQ(bill().currentOrderCount(), 1);
+    const auto pending = desk->session.journal().pending(5, 1);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].code, 5);
+    EXPECT_EQ(pending[0].quantity, dec("2"));
+    EXPECT_EQ(pending[0].orderNumber, 3);
+
+    reg->pressTL(); // pressed again: stored as kitchen order 3
+    EXPECT_TRUE(desk->session.journal().pending(5, 1).empty());
+    db::Database db = file.connect();
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from tbl_rorderitems").get<int>("N"), 3);
+}
