@@ -3,6 +3,7 @@
 // the same shape without triggers, indexes or look-ups, with the same commits.
 // Forced writes are on, as in production (VELMORA_BENCH_NO_SYNC=1 turns them off to show what the
 // engine itself costs). Run: scripts/bench pos [bills]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Pages the engine has written so far, all attachments of this process: a count that does not
+// drift with the disk's mood, beside the times.
+std::int64_t pageWrites(db::Database& db) {
+    db::Transaction tr(db, db::TransactionKind::LookUp); // a fresh monitoring snapshot
+    return db::query01(tr, "select sum(mon$page_writes) from mon$io_stats where mon$stat_group = 1")
+        ->get<std::int64_t>("SUM");
+}
 
 std::vector<int> menuCodes(db::Database& db) {
     db::Transaction tr(db, db::TransactionKind::LookUp);
@@ -71,6 +80,8 @@ int main(int argc, char** argv) {
     }
 
     Clock::duration ringing{}, sending{}, closing{};
+    std::vector<double> closings;
+    std::int64_t tlWrites = 0, f10Writes = 0; // what the bill's own statements and commits wrote
     for (int i = 0; i < bills; ++i) {
         auto& bill = session.bill();
         bill.table = 1 + i % 99;
@@ -79,17 +90,24 @@ int main(int argc, char** argv) {
         session.data().loadTableOrder(bill, session.currentOperator());
         for (int code : codes)
             bill.sell(code, common::Decimal::fromInt(1), common::Decimal());
+        const std::int64_t beforeTl = pageWrites(probe);
         const auto t1 = Clock::now();
         session.commands().sendOrder(bill, session.currentOperator());
         const auto t2 = Clock::now();
+        const std::int64_t beforeF10 = pageWrites(probe);
+        tlWrites += beforeF10 - beforeTl;
         if (!session.commands().closeWithReceipt(bill, session.currentOperator()).ok())
             std::fprintf(stderr, "bill %d failed\n", i);
         closing += Clock::now() - t2;
+        closings.push_back(micros(Clock::now() - t2));
+        f10Writes += pageWrites(probe) - beforeF10;
         sending += t2 - t1;
         ringing += t1 - t0;
         session.clearBill();
     }
     const double register_ = micros(ringing + sending + closing) / bills;
+    const double registerWrites = double(tlWrites + f10Writes) / bills;
+    std::sort(closings.begin(), closings.end());
 
     // The same rows, inserted bare: 1 order header and 20 lines, commit; 1 bill and 20 lines and
     // the order update, commit.
@@ -103,6 +121,7 @@ int main(int argc, char** argv) {
     db::Statement billHead(tr, "insert into BARE_TBL_BON (FLD_BON, FLD_DATA, FLD_TOTAL) values (?, current_date, 100)");
     db::Statement billLine(tr, "insert into BARE_TBL_BONITEMS (FLD_BON, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, "
                                "FLD_TOTAL) values (?, current_date, 61, 1, 5, 5)");
+    const std::int64_t bareWritesBefore = pageWrites(probe);
     const auto bareStart = Clock::now();
     for (int i = 0; i < bills; ++i) {
         order.execute(i);
@@ -117,14 +136,19 @@ int main(int argc, char** argv) {
     }
     tr.commit();
     const double bareInserts = micros(Clock::now() - bareStart) / bills;
+    const double bareWrites = double(pageWrites(probe) - bareWritesBefore) / bills;
 
     std::printf("%d bills of %zu codes, demo restaurant, embedded engine, forced writes %s\n\n", bills, codes.size(),
                 std::getenv("VELMORA_BENCH_NO_SYNC") ? "off" : "on");
     std::printf("register (ring, TL, F10)   %10.0f us per bill\n", register_);
     std::printf("  ringing 20 codes         %10.0f us\n", micros(ringing) / bills);
     std::printf("  TL                       %10.0f us\n", micros(sending) / bills);
-    std::printf("  F10                      %10.0f us\n", micros(closing) / bills);
+    std::printf("  F10                      %10.0f us (median %.0f us)\n", micros(closing) / bills,
+                closings[closings.size() / 2]);
     std::printf("bare inserts, same rows    %10.0f us per bill\n", bareInserts);
     std::printf("ratio                      %10.2fx\n", register_ / bareInserts);
+    std::printf("page writes per bill       %10.1f register (TL %.1f, F10 %.1f), %.1f bare inserts, %.2fx\n",
+                registerWrites, double(tlWrites) / bills, double(f10Writes) / bills, bareWrites,
+                registerWrites / bareWrites);
     db::Engine::exitProcess(0);
 }

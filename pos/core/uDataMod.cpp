@@ -360,13 +360,6 @@ void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
     // The serial number column holds six characters; a longer setting must not stop every bill.
     const std::string serial = common::utf8Left(bill.registerSerial, 6);
     const db::Value cardId = bill.cardApplied ? db::Value(bill.cardNumber) : db::Value();
-    db::exec(tr,
-             "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "
-             "FLD_ENTERED, FLD_FISCAL, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_DISC_SUM, FLD_INVOICE, FLD_CARD, "
-             "FLD_USE_SERVICE, FLD_SERVICE, FLD_CARD_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
-             bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
-             bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
-             bill.service ? 1 : 0, serviceAmount, cardId);
     // The order this bill closes (closed by closeTableOrder before the number was drawn) names it.
     if (!m_settings.defTableClient && bill.orderId != 0)
         db::exec(tr, "update tbl_rorder set fld_bon_id = ? where fld_id = ?", bill.billNumber, bill.orderId);
@@ -378,6 +371,15 @@ void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
         ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity, s.price,
                     s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0, bill.discountPercent,
                     cardId, now.date, now.time, now);
+    // The header last: it books the lines and adds to the operator's turnover, rows that every
+    // desk's closing changes, so they are held only from here to the commit.
+    db::exec(tr,
+             "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "
+             "FLD_ENTERED, FLD_FISCAL, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_DISC_SUM, FLD_INVOICE, FLD_CARD, "
+             "FLD_USE_SERVICE, FLD_SERVICE, FLD_CARD_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+             bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
+             bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
+             bill.service ? 1 : 0, serviceAmount, cardId);
 }
 
 void TDBase::closeTableOrder(const TBon& bill) {
