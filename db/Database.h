@@ -19,7 +19,9 @@ class Database {
 public:
     struct CreateOptions {
         std::string defaultCharset = "WIN1251";
-        int pageSize = 8192;
+        // The largest page: the stock rows every closing updates, and their older versions, share
+        // fewer pages, and a bill's closing writes about a third of the pages it writes on 8 KB.
+        int pageSize = 16384;
         // Off only for throw-away databases (tests): a crash could then lose committed work.
         bool forcedWrites = true;
     };

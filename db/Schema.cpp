@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "db/Error.h"
 #include "db/SqlScript.h"
@@ -26,13 +27,26 @@ void ensureLog(Database& db) {
     tr.commit();
 }
 
-// Runs the statements of a script, committing after each one (later statements use the objects
-// that earlier ones create).
+// Whether a statement changes the metadata, which later statements can use only once it is
+// committed.
+bool changesMetadata(const std::string& sql) {
+    // Past blanks and comments, a statement that writes rows or a generator's value (which is no
+    // part of any transaction).
+    static const std::regex rowsOnly(R"(^(\s|/\*[\s\S]*?\*/|--[^\n]*\n)*(insert|update|delete|merge|execute|select|set)\b)",
+                                     std::regex::icase);
+    return !std::regex_search(sql, rowsOnly);
+}
+
+// Runs the statements of a script, committing after each one that changes the metadata (later
+// statements use the objects that earlier ones create). Rows are written in one transaction: a
+// row changed many times over in commits of their own keeps a version per commit, and the stock
+// rows of the demo ended up stored in fragments, which every later update pays for.
 void runStatements(Transaction& tr, const ScriptFile& script) {
     for (const SqlStatement& s : splitSqlScript(script.text)) {
         try {
             exec(tr, s.text);
-            tr.commitRetaining();
+            if (changesMetadata(s.text))
+                tr.commitRetaining();
         } catch (const Error& e) {
             throw Error(std::string(script.name) + ", line " + std::to_string(s.line) + ": " + e.what(),
                         e.gdsCodes(), e.sqlCode());
