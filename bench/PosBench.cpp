@@ -5,6 +5,7 @@
 // engine itself costs). Run: scripts/bench pos [bills]
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     Clock::duration ringing{}, sending{}, closing{};
     std::vector<double> closings;
     std::int64_t tlWrites = 0, f10Writes = 0; // what the bill's own statements and commits wrote
+    std::vector<std::int64_t> f10WritesEach;
     for (int i = 0; i < bills; ++i) {
         auto& bill = session.bill();
         bill.table = 1 + i % 99;
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bill %d failed\n", i);
         closing += Clock::now() - t2;
         closings.push_back(micros(Clock::now() - t2));
-        f10Writes += pageWrites(probe) - beforeF10;
+        f10WritesEach.push_back(pageWrites(probe) - beforeF10);
+        f10Writes += f10WritesEach.back();
         sending += t2 - t1;
         ringing += t1 - t0;
         session.clearBill();
@@ -150,5 +153,11 @@ int main(int argc, char** argv) {
     std::printf("page writes per bill       %10.1f register (TL %.1f, F10 %.1f), %.1f bare inserts, %.2fx\n",
                 registerWrites, double(tlWrites) / bills, double(f10Writes) / bills, bareWrites,
                 registerWrites / bareWrites);
+    // The stock books' index by item grows with every bill: a closing touches one of its pages per
+    // item it moves once the index spans that many.
+    const std::size_t tenth = std::max<std::size_t>(1, f10WritesEach.size() / 10);
+    const auto mean = [&](auto from) { return double(std::accumulate(from, from + tenth, std::int64_t(0))) / tenth; };
+    std::printf("F10 page writes, first and last tenth of the bills: %.1f, %.1f\n", mean(f10WritesEach.begin()),
+                mean(f10WritesEach.end() - tenth));
     db::Engine::exitProcess(0);
 }
