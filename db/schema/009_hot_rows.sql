@@ -10,9 +10,12 @@
    when the header comes: its book rows are written as before, and then each stock row it moves
    is updated once, in the order of the stock ids, then the turnover row. A row that another
    transaction holds is waited for, and the update is tried again once that transaction has
-   finished, instead of failing the bill. */
+   finished, instead of failing the bill.
 
-create exception E_HOT_ROW_BUSY 'Записът е зает от друга каса твърде дълго. Опитайте отново.';
+   The server reports that other transaction's commit as a deadlock, as it reports a true one
+   (found after its deadlock timeout, when the other transaction waits for a row this one
+   holds): an update whose wait took that long gives up, so that the whole transaction is rolled
+   back and its rows let go. */
 
 set term ^ ;
 
@@ -35,6 +38,7 @@ declare variable PRICE numeric(18,3);
 declare variable MDATA date;
 declare variable MTIME time;
 declare variable TRIES integer;
+declare variable TRIED timestamp;
 begin
   rdb$set_context('USER_TRANSACTION', 'VELMORA_BILL_BOOKING', '1');
   for select FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TIME from TBL_BONITEMS
@@ -56,6 +60,7 @@ begin
     TRIES = 0;
     while (1 = 1) do
     begin
+      TRIED = cast('NOW' as timestamp);
       rdb$set_context('USER_TRANSACTION', 'VELMORA_BOOKS', '1');
       update TBL_STOKI set FLD_SQUAN = FLD_SQUAN + :QUAN,
           FLD_SELL_DATE = iif(FLD_SELL_DATE is null or :MDATA > FLD_SELL_DATE
@@ -71,7 +76,7 @@ begin
            is read again as that transaction left it. */
         rdb$set_context('USER_TRANSACTION', 'VELMORA_BOOKS', null);
         TRIES = TRIES + 1;
-        if (TRIES >= 100) then exception E_HOT_ROW_BUSY;
+        if (TRIES >= 100 or datediff(millisecond from TRIED to cast('NOW' as timestamp)) > 5000) then exception;
       end
     end
   end
@@ -117,11 +122,13 @@ alter procedure OTCHET_ADD (PERIOD integer, USER_ID integer, SUMA numeric(18,3),
     MOMENT timestamp) as
 declare variable CURRENT_PERIOD integer;
 declare variable TRIES integer;
+declare variable TRIED timestamp;
 begin
   if (PERIOD is null or USER_ID is null) then exit;
   TRIES = 0;
   while (1 = 1) do
   begin
+    TRIED = cast('NOW' as timestamp);
     update TBL_OTCHET set FLD_SUMA = FLD_SUMA + :SUMA, FLD_TOTAL = FLD_TOTAL + :TOTAL,
         FLD_DATA = coalesce(:MOMENT, FLD_DATA)
       where FLD_CLEAR = :PERIOD and FLD_USER = :USER_ID;
@@ -136,7 +143,7 @@ begin
     when gdscode update_conflict, gdscode deadlock, gdscode lock_conflict, gdscode unique_key_violation do
     begin
       TRIES = TRIES + 1;
-      if (TRIES >= 100) then exception E_HOT_ROW_BUSY;
+      if (TRIES >= 100 or datediff(millisecond from TRIED to cast('NOW' as timestamp)) > 5000) then exception;
     end
   end
 end^
