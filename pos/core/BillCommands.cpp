@@ -23,6 +23,7 @@ std::string BillCommands::reloadChanged(TBon& bill, const Operator& op) {
     bill.operatorId = op.id;
     StorageResult loaded = StorageResult::NewOrder;
     try {
+        m_data.waitForStoringDesks(seen.table, seen.guest);
         loaded = m_data.loadTableOrder(bill, op);
     } catch (const db::Error& e) {
         bill = seen; // the next press meets the change again and loads it then

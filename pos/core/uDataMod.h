@@ -80,6 +80,9 @@ public:
     // ---- storage of the bill: parts of a unit of work (see transact); each throws on an error ----
     // Loads the open order of the bill's table and guest into the (empty) bill.
     StorageResult loadTableOrder(TBon& bill, const Operator& op);
+    // Waits until no other desk is storing into or closing the open order of the table and guest,
+    // so that the order loaded next is the one those desks leave. Writes nothing.
+    void waitForStoringDesks(int table, int guest);
     // Appends the unsent lines of the bill to the table order (voids of earlier kitchen orders
     // among them) and writes its header. Nothing without unsent lines, nothing in single-bill mode.
     void writeKitchenOrder(TBon& bill);
@@ -101,8 +104,19 @@ private:
     void reconnect();
     db::Transaction& mainTransaction();
     db::Transaction& lookUps();
-    // The statements the register runs for every code and every line, prepared once per connection.
+    // The statements the register runs for every code, line, kitchen order and bill, prepared once
+    // per connection: preparing costs the server more than running them.
     db::Statement& prepared(db::Transaction& tr, const std::string& sql);
+    // The row of a prepared query that returns at most one.
+    std::optional<db::Row> preparedRow(db::Transaction& tr, const std::string& sql,
+                                       std::span<const db::Value> params);
+    template <class... A>
+    std::optional<db::Row> preparedRow(db::Transaction& tr, const std::string& sql, const A&... args) {
+        const db::Value params[] = {db::Value(args)..., db::Value()};
+        return preparedRow(tr, sql, std::span<const db::Value>(params, sizeof...(A)));
+    }
+    // The next value of one of the register's generators (a name of ours, never typed in).
+    int nextNumber(db::Transaction& tr, const std::string& generator, int step = 1);
 
     const PosSettings& m_settings;
     std::optional<db::Database> m_main;
