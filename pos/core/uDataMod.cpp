@@ -150,6 +150,12 @@ int TDBase::nextNumber(db::Transaction& tr, const std::string& generator, int st
         ->get<int>("V");
 }
 
+void TDBase::addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price) {
+    // Loaded without one of its lines, the bill would close for less than the order holds.
+    if (!bill.addStoredLine(stockId, orderNumber, quantity, price))
+        throw db::Error::connectionLost(m_lastError);
+}
+
 db::Transaction& TDBase::lookUps() {
     if (!m_lookUpTr) throw db::Error::connectionLost("The database is not connected");
     return *m_lookUpTr;
@@ -304,7 +310,7 @@ StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
         return read;
     });
     for (const auto& l : lines)
-        bill.addStoredLine(l.stockId, l.orderNumber, l.quantity, l.price);
+        addStoredLine(bill, l.stockId, l.orderNumber, l.quantity, l.price);
     return StorageResult::Ok;
 }
 
@@ -434,7 +440,7 @@ void TDBase::reloadClosedBill(TBon& bill, int billNumber) {
     Statement st(mainTransaction(), "SELECT * FROM TBL_BONITEMS WHERE FLD_BON = ? AND FLD_DATA = ?");
     st.open(billNumber, Date::today());
     while (st.fetch())
-        bill.addStoredLine(st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"),
+        addStoredLine(bill, st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"),
                            st.get<Decimal>("FLD_PRICE"));
     bill.billNumber = billNumber;
 }

@@ -115,6 +115,8 @@ private:
         const db::Value params[] = {db::Value(args)..., db::Value()};
         return preparedRow(tr, sql, std::span<const db::Value>(params, sizeof...(A)));
     }
+    // Adds a line read from the database to the bill; throws when its menu line cannot be read.
+    void addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
     // The next value of one of the register's generators (a name of ours, never typed in).
     int nextNumber(db::Transaction& tr, const std::string& generator, int step = 1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Text.h"
 #include "pos/core/Codes.h"
 
 namespace velmora::pos {
@@ -163,16 +164,24 @@ void TBon::recalculate() {
 }
 
 bool TBon::addStoredLine(int stockId, int storedOrder, const Decimal& q, const Decimal& price) {
-    const LookUp menuLine = m_catalog->lookUpStock(stockId);
-    if (menuLine.result != LookUpResult::Found) {
-        lastError = menuLine.result == LookUpResult::Unavailable ? LookUpResult::Unavailable : LookUpResult::Missing;
+    LookUp menuLine = m_catalog->lookUpStock(stockId);
+    if (menuLine.result == LookUpResult::Unavailable) {
+        lastError = LookUpResult::Unavailable;
         return false;
     }
-    // The line is rung again by its code: a menu line disabled since, or one whose code no longer
-    // reads back as a four-digit code, is left out.
-    auto item = newItem(menuLine.item.code, price, false);
-    if (!item)
-        return false;
+    // A stored line was sent to the kitchen and is billed whatever became of its menu line since:
+    // disabled, given a code that no longer reads as four digits, or taken off the working menu.
+    // Such a line keeps a code of its own that no key can ring, so that it is never summed with
+    // another item's line.
+    if (menuLine.result == LookUpResult::Missing) {
+        menuLine.item = MenuItem{};
+        menuLine.item.stockId = stockId;
+        menuLine.item.name = common::formatText("Артикул %d", stockId);
+    }
+    if (menuLine.item.code <= 0)
+        menuLine.item.code = -stockId;
+    menuLine.result = LookUpResult::Found;
+    auto item = itemOf(menuLine, menuLine.item.code, price, false);
     item->orderNumber = storedOrder;
     item->stored = true;
     if (!price.isZero())

@@ -71,6 +71,28 @@ TEST_F(BillStorageTest, TableOrderAcrossTwoKitchenOrdersAndTheClosedBill) {
               dec("2"));
 }
 
+TEST_F(BillStorageTest, ALineSentBeforeItsMenuLineWasDisabledIsStillBilled) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    auto& bill = desk.session.bill();
+    desk.open(5, 1);
+    ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
+    ASSERT_TRUE(bill.sell(1, dec("1"), Decimal()));
+    ASSERT_TRUE(desk.session.commands().sendOrder(bill, desk.session.currentOperator()).ok());
+    desk.session.clearBill();
+    {   // the back office takes code 12 off meanwhile
+        db::Database db = file.connect();
+        db::Transaction tr(db);
+        db::exec(tr, "update tbl_menu_items set fld_disable = 1 where fld_plu = '0012'");
+        tr.commit();
+    }
+    desk.open(5, 1);
+    ASSERT_TRUE(bill.sell(5, dec("1"), Decimal()));
+    ASSERT_TRUE(desk.session.commands().closeWithReceipt(bill, desk.session.currentOperator()).ok());
+    EXPECT_EQ(look("select sum(fld_total) as T from tbl_bon").get<Decimal>("T"),
+              look("select sum(fld_total) as T from tbl_rorderitems").get<Decimal>("T"));
+}
+
 TEST_F(BillStorageTest, ManagerContinuesAnotherOperatorsTable) {
     Desk desk(file);
     ASSERT_TRUE(desk.session.logIn("1", "1111"));

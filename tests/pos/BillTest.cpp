@@ -114,19 +114,23 @@ TEST_F(BillTest, ClientCardLookedUpOncePerNumber) {
     EXPECT_EQ(catalog.cardLookUps, 3);
 }
 
-TEST_F(BillTest, StoredLinesOfDisabledOrChangedMenuLinesAreLeftOut) {
+TEST_F(BillTest, StoredLinesAreBilledWhateverBecameOfTheirMenuLines) {
     {
         db::Database db = file.connect();
         db::Transaction tr(db);
         db::exec(tr, "update tbl_menu_items set fld_disable = 1 where fld_menu_id = 1 and fld_plu = '0012'");
         db::exec(tr, "update tbl_menu_items set fld_plu = '13' where fld_menu_id = 1 and fld_plu = '0013'");
+        db::exec(tr, "delete from tbl_menu_items where fld_menu_id = 1 and fld_plu = '0001'");
         tr.commit();
     }
-    EXPECT_FALSE(bill.addStoredLine(67, 1, dec("2"), dec("4.5"))); // code 12, disabled since
-    EXPECT_FALSE(bill.addStoredLine(68, 1, dec("1"), dec("3.9"))); // code "13" no longer reads "0013"
-    EXPECT_TRUE(bill.addStoredLine(61, 1, dec("1"), dec("6.9")));
-    EXPECT_EQ(bill.lines.size(), 1u);
-    EXPECT_EQ(bill.total, dec("6.9"));
+    EXPECT_TRUE(bill.addStoredLine(67, 1, dec("2"), dec("4.5"))); // code 12, disabled since
+    EXPECT_TRUE(bill.addStoredLine(68, 1, dec("1"), dec("3.9"))); // code "13" no longer reads "0013"
+    EXPECT_TRUE(bill.addStoredLine(61, 1, dec("1"), dec("6.9"))); // code 1, off the menu since
+    EXPECT_TRUE(bill.addStoredLine(62, 1, dec("1"), dec("6.9")));
+    ASSERT_EQ(bill.summary.size(), 4u); // each item a line of its own on the bill
+    EXPECT_EQ(bill.total, dec("26.7"));
+    for (const auto& line : bill.summary)
+        EXPECT_FALSE(line.name.empty());
 }
 
 } // namespace
