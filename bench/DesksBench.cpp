@@ -54,6 +54,8 @@ constexpr int SkipStatus = 77; // ctest's SKIP_RETURN_CODE
 // ---- what a desk believes it stored, as its log file holds it ----
 //   K <order id> <kitchen order> <stock id>:<quantity>:<price> ...   a kitchen order stored
 //   B <bill> <day number> <order id> <total>                         a bill closed
+//   U <order id> <kitchen order> <lines>, V <bill> <day> <order id> <total>: the same committed
+//     when the connection was lost: stored or not, the desk cannot tell
 //   P <TL|F10> <failure> <microseconds>                              one press and what it came to
 //   G <TL|F10>                                                       given up after three presses
 //   O                                                                a table of another operator, skipped
@@ -65,6 +67,7 @@ struct Line {
     auto operator<=>(const Line&) const = default;
 };
 
+// A kitchen order and a bill as a desk stored them, or sent them to a commit that went unanswered.
 struct KitchenOrder {
     int desk = 0;
     int orderId = 0;
@@ -98,10 +101,21 @@ struct DeskArgs {
     std::string logFile;
 };
 
+// The fiscal printer of a desk: prints nothing, notes the bill it was given (inside the closing,
+// before the commit).
+class NotedReceipts : public pos::NoReceipts {
+public:
+    bool printFiscalReceipt(const pos::TBon& bill) override {
+        printed = bill;
+        return true;
+    }
+    std::optional<pos::TBon> printed;
+};
+
 class Desk {
 public:
-    Desk(int number, pos::PosSession& session, std::FILE* log)
-        : m_session(session), m_log(log), m_random(static_cast<unsigned>(number) * 7919u) {
+    Desk(int number, pos::PosSession& session, NotedReceipts& receipts, std::FILE* log)
+        : m_session(session), m_receipts(receipts), m_log(log), m_random(static_cast<unsigned>(number) * 7919u) {
         // Told of every kitchen order written and about to be committed: the register's journal
         // notes the same.
         m_session.commands().onStoring = [this](const pos::TBon& bill) { m_storing = kitchenOrderOf(bill); };
@@ -192,6 +206,7 @@ private:
         int presses = 0;
         for (;;) {
             m_storing.reset();
+            m_receipts.printed.reset();
             const auto start = Clock::now();
             const pos::CommandResult done =
                 close ? m_session.commands().closeWithReceipt(bill, op) : m_session.commands().sendOrder(bill, op);
@@ -200,15 +215,16 @@ private:
                          static_cast<long long>(took.count()));
             // As the register judges it: no unsent line left means the kitchen order is stored
             // (an F10 whose closing failed may have stored it all the same).
-            if (m_storing && bill.currentOrderCount() == 0)
-                std::fprintf(m_log, "K %d %d %s\n", m_storing->orderId, m_storing->number,
-                             linesText(m_storing->lines).c_str());
+            const bool lost = done.failure == Failure::ConnectionLost;
+            if (m_storing)
+                logKitchenOrder(bill.currentOrderCount() == 0 ? 'K' : lost ? 'U' : 0, *m_storing);
             if (done.ok()) {
                 if (close && bill.billNumber != 0) // 0: the order was closed elsewhere, nothing left to bill
-                    std::fprintf(m_log, "B %d %d %d %s\n", bill.billNumber, common::Date::today().dayNumber(),
-                                 bill.orderId, bill.total.toString(3).c_str());
+                    logBill('B', bill);
                 return;
             }
+            if (lost && m_receipts.printed)
+                logBill('V', *m_receipts.printed);
             switch (done.failure) {
             case Failure::ConnectionLost:
                 if (!running())
@@ -230,7 +246,17 @@ private:
         }
     }
 
+    void logKitchenOrder(char kind, const KitchenOrder& k) {
+        if (kind)
+            std::fprintf(m_log, "%c %d %d %s\n", kind, k.orderId, k.number, linesText(k.lines).c_str());
+    }
+    void logBill(char kind, const pos::TBon& bill) {
+        std::fprintf(m_log, "%c %d %d %d %s\n", kind, bill.billNumber, common::Date::today().dayNumber(), bill.orderId,
+                     bill.total.toString(3).c_str());
+    }
+
     pos::PosSession& m_session;
+    NotedReceipts& m_receipts;
     std::FILE* m_log;
     std::mt19937 m_random;
     std::vector<int> m_codes;
@@ -244,7 +270,7 @@ private:
     ini.loadFromString("[Global]\nWorkMenu=1\n[PATHS]\nDataPath=" + args.dataPath + "\n[FP]\nECRNum=" +
                        std::to_string(args.number) + "\n[Database]\nUser=SYSDBA\nPassword=" + dbPassword + "\n");
     pos::NoKitchenTickets tickets;
-    pos::NoReceipts receipts;
+    NotedReceipts receipts;
     pos::PosSession session(pos::PosSettings::load(ini, "/nowhere"), tickets, receipts);
     if (!session.connect() || !session.logIn(args.operatorCode, args.operatorPassword)) {
         std::fprintf(stderr, "desk %d cannot start: %s\n", args.number, session.data().lastError().c_str());
@@ -254,7 +280,7 @@ private:
     if (!log)
         db::Engine::exitProcess(2);
     std::setvbuf(log, nullptr, _IOLBF, 0); // whole records even when the desk is killed
-    Desk desk(args.number, session, log);
+    Desk desk(args.number, session, receipts, log);
     std::printf("ready\n");
     std::fflush(stdout);
     long long deadline = 0;
@@ -333,15 +359,15 @@ std::vector<std::pair<std::string, std::string>> addOperators(db::Database& db, 
 struct PhaseResult {
     int desks = 0;
     double seconds = 0;
-    std::vector<KitchenOrder> kitchenOrders;
-    std::vector<ClosedBill> bills;
+    std::vector<KitchenOrder> kitchenOrders, unansweredKitchenOrders;
+    std::vector<ClosedBill> bills, unansweredBills;
     std::vector<double> tlMillis, f10Millis; // presses that stored
     std::map<Failure, int> failures;         // presses by what they came to
     int gaveUpTL = 0, gaveUpF10 = 0, otherOperator = 0;
     std::vector<std::string> errors;
     std::optional<std::int64_t> pageWrites;
     bool forcedWrites = false; // as the server reports it for the phase's database
-    bool interrupted = false; // the server was stopped or paused during the phase
+    bool desksKilled = false; // a desk hung and was killed: its last command may be stored unlogged
     std::vector<std::string> failed, inDoubt;
 };
 
@@ -352,7 +378,7 @@ void readLog(int desk, const std::string& file, PhaseResult& result) {
         std::istringstream line(text);
         std::string kind;
         line >> kind;
-        if (kind == "K") {
+        if (kind == "K" || kind == "U") {
             KitchenOrder k{desk, 0, 0, {}};
             line >> k.orderId >> k.number;
             std::string item;
@@ -364,13 +390,13 @@ void readLog(int desk, const std::string& file, PhaseResult& result) {
                 l.price = item.substr(b + 1);
                 k.lines.push_back(l);
             }
-            result.kitchenOrders.push_back(std::move(k));
-        } else if (kind == "B") {
+            (kind == "K" ? result.kitchenOrders : result.unansweredKitchenOrders).push_back(std::move(k));
+        } else if (kind == "B" || kind == "V") {
             ClosedBill b{desk, 0, 0, 0, {}};
             std::string total;
             line >> b.number >> b.day >> b.orderId >> total;
             b.total = Decimal::fromString(total);
-            result.bills.push_back(b);
+            (kind == "B" ? result.bills : result.unansweredBills).push_back(b);
         } else if (kind == "P") {
             std::string which;
             int failure = 0;
@@ -516,16 +542,40 @@ void check(const Stored& db, PhaseResult& r) {
         if (!o.closed && ++open[{o.table, o.guest}] == 2)
             fail(formatText("table %d, guest %d: two open orders (one is %d)", o.table, o.guest, id));
 
-    // Stored though no desk believes it: only a commit whose answer the server never sent (it was
-    // killed) may do that, and the desk's next press must then not store the same lines again.
-    auto unknown = [&](std::string what) { (r.interrupted ? r.inDoubt : r.failed).push_back(std::move(what)); };
-    for (const auto& [key, lines] : db.kitchenOrders)
-        if (!believed.count(key))
-            unknown(formatText("order %d, kitchen order %d (%s): stored, no desk believes it", key.first, key.second,
-                               linesText(lines).c_str()));
-    for (const auto& [number, bill] : db.bills)
-        if (!claimed.count({number, bill.day}))
-            unknown(formatText("bill %d: stored, no desk believes it closed it", number));
+    // Stored though no desk believes it: only a commit whose answer never came (the connection was
+    // lost, or the desk killed) may do that, and the desk's next press must then not store the
+    // same lines again.
+    for (const auto& [key, lines] : db.kitchenOrders) {
+        if (believed.count(key))
+            continue;
+        const std::string what = formatText("order %d, kitchen order %d (%s): stored, no desk believes it",
+                                             key.first, key.second, linesText(lines).c_str());
+        const auto sent = std::find_if(r.unansweredKitchenOrders.begin(), r.unansweredKitchenOrders.end(), [&](auto& u) {
+            return u.orderId == key.first && u.number == key.second && u.lines == lines;
+        });
+        if (sent == r.unansweredKitchenOrders.end()) {
+            (r.desksKilled ? r.inDoubt : r.failed).push_back(what);
+            continue;
+        }
+        r.inDoubt.push_back(what + formatText(", desk %d lost the connection committing it", sent->desk));
+        for (const auto& again : r.kitchenOrders)
+            if (again.desk == sent->desk && again.orderId == key.first && again.number > key.second &&
+                again.lines == lines)
+                fail(formatText("order %d: desk %d stored kitchen order %d again as kitchen order %d after the "
+                                "connection was lost during its commit",
+                                key.first, sent->desk, key.second, again.number));
+    }
+    for (const auto& [number, bill] : db.bills) {
+        if (claimed.count({number, bill.day}))
+            continue;
+        const std::string what = formatText("bill %d: stored, no desk believes it closed it", number);
+        const auto sent = std::find_if(r.unansweredBills.begin(), r.unansweredBills.end(),
+                                       [&](auto& v) { return v.number == number && v.day == bill.day; });
+        if (sent != r.unansweredBills.end())
+            r.inDoubt.push_back(what + formatText(", desk %d lost the connection committing it", sent->desk));
+        else
+            (r.desksKilled ? r.inDoubt : r.failed).push_back(what);
+    }
 }
 
 // ---- running a phase ----
@@ -596,7 +646,6 @@ public:
         for (auto& [at, event] : events) {
             std::this_thread::sleep_until(start + std::chrono::seconds(at));
             event();
-            result.interrupted = true;
         }
 
         waitForDesks(processes, deadline + std::chrono::seconds(120), result);
@@ -621,13 +670,18 @@ private:
                 auto& p = processes[i];
                 if (p.pid < 0)
                     continue;
-                if (Clock::now() > limit)
+                if (Clock::now() > limit) {
                     kill(p.pid, SIGKILL);
+                    result.desksKilled = true;
+                }
                 if (waitpid(p.pid, &p.status, WNOHANG) != p.pid)
                     continue;
-                if (!WIFEXITED(p.status) || WEXITSTATUS(p.status) != 0)
-                    result.failed.push_back(common::formatText("desk %d ended with status %d", static_cast<int>(i + 1),
-                                                               p.status));
+                if (WIFSIGNALED(p.status))
+                    result.failed.push_back(common::formatText("desk %d: killed by signal %d (%s)", static_cast<int>(i + 1),
+                                                               WTERMSIG(p.status), result.desksKilled ? "hung past the end" : "crashed"));
+                else if (WEXITSTATUS(p.status) != 0)
+                    result.failed.push_back(common::formatText("desk %d: ended with status %d", static_cast<int>(i + 1),
+                                                               WEXITSTATUS(p.status)));
                 p.pid = -1;
                 close(p.toDesk);
                 std::fclose(p.fromDesk);
@@ -675,7 +729,7 @@ bool printChecks(const char* name, const PhaseResult& r) {
     for (const auto& e : r.errors)
         std::printf("%s: error: %s\n", name, e.c_str());
     for (const auto& d : r.inDoubt)
-        std::printf("%s: in doubt (the server went away during a commit): %s\n", name, d.c_str());
+        std::printf("%s: in doubt: %s\n", name, d.c_str());
     for (const auto& f : r.failed)
         std::printf("%s: FAILED: %s\n", name, f.c_str());
     if (r.gaveUpTL > 0)
