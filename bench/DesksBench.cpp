@@ -54,8 +54,8 @@ constexpr int SkipStatus = 77; // ctest's SKIP_RETURN_CODE
 // ---- what a desk believes it stored, as its log file holds it ----
 //   K <order id> <kitchen order> <stock id>:<quantity>:<price> ...   a kitchen order stored
 //   B <bill> <day number> <order id> <total>                         a bill closed
-//   U <order id> <kitchen order> <lines>, V <bill> <day> <order id> <total>: the same committed
-//     when the connection was lost: stored or not, the desk cannot tell
+//   U <as K>, V <as B>       the same sent to a commit whose answer never came (the connection was
+//                            lost): stored or not, the desk cannot tell
 //   P <TL|F10> <failure> <microseconds>                              one press and what it came to
 //   G <TL|F10>                                                       given up after three presses
 //   O                                                                a table of another operator, skipped
