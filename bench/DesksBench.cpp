@@ -659,8 +659,6 @@ public:
         return result;
     }
 
-    test::TestServer& server() { return m_server; }
-
 private:
     // Every desk ends on its own after the deadline; one that hangs past the limit is killed.
     static void waitForDesks(std::vector<DeskProcess>& processes, Clock::time_point limit, PhaseResult& result) {
