@@ -300,7 +300,7 @@ struct Options {
     bool operatorEach = false;
     int pauseServerAt = -1;
     int killServerAt = -1;
-    std::string logs; // keeps the desks' logs there; by default they go with the bench
+    std::string logs; // keeps the desks' logs and each phase's database there; by default they go with the bench
 };
 
 struct DeskProcess {
@@ -656,6 +656,10 @@ public:
         for (int k = 1; k <= desks; ++k)
             readLog(k, processes[static_cast<std::size_t>(k - 1)].logFile, result);
         check(readBack(settings), result);
+        if (!m_options.logs.empty()) // every connection is gone: the server has closed the file
+            std::filesystem::copy_file(m_server.dataFile(name + "/" + pos::PosSettings::DatabaseFile),
+                                       m_options.logs + "/" + name + ".fdb",
+                                       std::filesystem::copy_options::overwrite_existing);
         return result;
     }
 
