@@ -33,6 +33,8 @@ public:
     void stop();
     // Starts it again on the same port, with the same databases (after stop()).
     void start();
+    // The server process while it runs (-1 after stop()), for signals such as SIGSTOP.
+    pid_t pid() const { return m_pid; }
 
 private:
     TempDir m_root;
