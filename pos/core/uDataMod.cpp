@@ -19,9 +19,7 @@ bool digitsOnly(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool connectionLost(const db::Error& e) {
-    return e.kind() == db::Error::Kind::ConnectionLost;
-}
+bool connectionLost(const db::Error& e) { return e.kind() == db::Error::Kind::ConnectionLost; }
 
 MenuItem menuItemOf(const Row& r) {
     MenuItem m;
@@ -32,7 +30,8 @@ MenuItem menuItemOf(const Row& r) {
     m.averageCost = r.get<Decimal>("FLD_AVR_PRICE");
     m.stand = r.get<int>("FLD_STAND");
     m.disabled = r.get<int>("FLD_DISABLE") != 0;
-    if (r.has("FLD_MAX_DSC")) m.maxDiscount = r.get<Decimal>("FLD_MAX_DSC");
+    if (r.has("FLD_MAX_DSC"))
+        m.maxDiscount = r.get<Decimal>("FLD_MAX_DSC");
     return m;
 }
 
@@ -66,22 +65,25 @@ bool TDBase::connect() {
         m_main.reset();
         m_lost = true;
         m_lastError = reached ? CommandResult::fromException(e).message
-                              : "Connection to database failed!\n Specified data path is " + c.database +
-                                    "\n" + e.what();
+                              : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
+                                    e.what();
         return false;
     }
 }
 
 void TDBase::reconnect() {
-    if (!connect()) throw db::Error::connectionLost(m_lastError);
+    if (!connect())
+        throw db::Error::connectionLost(m_lastError);
 }
 
 template <typename Read> auto TDBase::reading(Read&& read) -> decltype(read()) {
-    if (m_lost) reconnect();
+    if (m_lost)
+        reconnect();
     try {
         return read();
     } catch (const db::Error& e) {
-        if (!connectionLost(e)) throw;
+        if (!connectionLost(e))
+            throw;
     }
     reconnect();
     return read();
@@ -102,51 +104,57 @@ CommandResult TDBase::transact(const std::function<void()>& work, const std::fun
             return {};
         } catch (const std::exception& e) {
             try {
-                if (m_mainTr && m_mainTr->isActive()) m_mainTr->rollback();
+                if (m_mainTr && m_mainTr->isActive())
+                    m_mainTr->rollback();
             } catch (const db::Error&) {
                 // The connection may be the very thing that failed; the server rolls back for it.
             }
-            if (undo) undo();
+            if (undo)
+                undo();
             const auto* dbError = dynamic_cast<const db::Error*>(&e);
             const bool lost = dbError && connectionLost(*dbError);
-            if (lost) m_lost = true;
+            if (lost)
+                m_lost = true;
             const bool again = dbError && ((dbError->isRetryable() && attempt < ConflictRetries) ||
                                            (lost && !committing && !reconnected));
-            if (!again) return CommandResult::fromException(e);
+            if (!again)
+                return CommandResult::fromException(e);
         }
     }
 }
 
 db::Transaction& TDBase::mainTransaction() {
-    if (!m_mainTr) throw db::Error::connectionLost("The database is not connected");
+    if (!m_mainTr)
+        throw db::Error::connectionLost("The database is not connected");
     return *m_mainTr;
 }
 
 db::Database& TDBase::mainDatabase() {
-    if (!m_main) throw db::Error::connectionLost("The database is not connected");
+    if (!m_main)
+        throw db::Error::connectionLost("The database is not connected");
     return *m_main;
 }
 
 db::Statement& TDBase::prepared(db::Transaction& tr, const std::string& sql) {
     const auto key = std::pair(&tr, sql);
     auto found = m_prepared.find(key);
-    if (found == m_prepared.end()) found = m_prepared.emplace(key, Statement(tr, sql)).first;
+    if (found == m_prepared.end())
+        found = m_prepared.emplace(key, Statement(tr, sql)).first;
     return found->second;
 }
 
-std::optional<Row> TDBase::preparedRow(db::Transaction& tr, const std::string& sql,
-                                       std::span<const db::Value> params) {
+std::optional<Row> TDBase::preparedRow(db::Transaction& tr, const std::string& sql, std::span<const db::Value> params) {
     Statement& st = prepared(tr, sql);
     st.openWith(params);
-    if (!st.fetch()) return std::nullopt;
+    if (!st.fetch())
+        return std::nullopt;
     Row row = st.row();
     st.close();
     return row;
 }
 
 int TDBase::nextNumber(db::Transaction& tr, const std::string& generator, int step) {
-    return preparedRow(tr, "select gen_id(" + generator + ", " + std::to_string(step) +
-                               ") as V from rdb$database")
+    return preparedRow(tr, "select gen_id(" + generator + ", " + std::to_string(step) + ") as V from rdb$database")
         ->get<int>("V");
 }
 
@@ -157,7 +165,8 @@ void TDBase::addStoredLine(TBon& bill, int stockId, int orderNumber, const Decim
 }
 
 db::Transaction& TDBase::lookUps() {
-    if (!m_lookUpTr) throw db::Error::connectionLost("The database is not connected");
+    if (!m_lookUpTr)
+        throw db::Error::connectionLost("The database is not connected");
     return *m_lookUpTr;
 }
 
@@ -167,14 +176,15 @@ std::vector<Stand> TDBase::loadStands() {
         Statement st(lookUps(), "select * from tbl_stands");
         st.open();
         while (st.fetch())
-            stands.push_back({st.get<int>("FLD_ID"), st.get<std::string>("FLD_NAME"),
-                              st.get<std::string>("FLD_PORT"), st.get<int>("FLD_PORT_TYPE")});
+            stands.push_back({st.get<int>("FLD_ID"), st.get<std::string>("FLD_NAME"), st.get<std::string>("FLD_PORT"),
+                              st.get<int>("FLD_PORT_TYPE")});
         return stands;
     });
 }
 
 std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
-    if (!digitsOnly(code)) return std::nullopt;
+    if (!digitsOnly(code))
+        return std::nullopt;
     std::vector<Row> candidates = reading([&] {
         std::vector<Row> rows;
         Statement st(lookUps(), "select * from tbl_users where fld_sname = ? and fld_type = 1");
@@ -185,7 +195,8 @@ std::optional<Operator> TDBase::logIn(const std::string& code, const std::string
     });
     for (const Row& r : candidates) {
         const auto check = common::verifyPassword(r.opt<std::string>("FLD_PASSWORD").value_or(""), password);
-        if (!check.ok) continue;
+        if (!check.ok)
+            continue;
         Operator op;
         op.id = r.get<int>("FLD_ID");
         op.name = r.get<std::string>("FLD_NAME");
@@ -198,8 +209,7 @@ std::optional<Operator> TDBase::logIn(const std::string& code, const std::string
         // replaced at the next one.
         if (check.needsRehash)
             transact([&] {
-                db::exec(mainTransaction(),
-                         "update tbl_users set fld_password = ? where fld_id = ? and fld_type = 1",
+                db::exec(mainTransaction(), "update tbl_users set fld_password = ? where fld_id = ? and fld_type = 1",
                          common::hashPassword(password), op.id);
             });
         return op;
@@ -213,7 +223,8 @@ LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& pa
         found.item = reading([&]() -> MenuItem {
             Statement& st = prepared(lookUps(), sql);
             st.openWith(params);
-            if (!st.fetch()) return {};
+            if (!st.fetch())
+                return {};
             MenuItem item = menuItemOf(st.row());
             st.close();
             return item;
@@ -233,10 +244,9 @@ LookUp TDBase::menuLine(const std::string& sql, const std::vector<db::Value>& pa
 }
 
 LookUp TDBase::lookUpCode(int code) {
-    return menuLine(
-        "select m.*, s.fld_max_dsc from tbl_menu_items m, tbl_stoki s where m.fld_stock_id = s.fld_id "
-        "and m.fld_plu = ? and m.fld_menu_id = ?",
-        {menuCodeText(code), m_settings.workMenu});
+    return menuLine("select m.*, s.fld_max_dsc from tbl_menu_items m, tbl_stoki s where m.fld_stock_id = s.fld_id "
+                    "and m.fld_plu = ? and m.fld_menu_id = ?",
+                    {menuCodeText(code), m_settings.workMenu});
 }
 
 LookUp TDBase::lookUpStock(int stockId) {
@@ -247,9 +257,8 @@ LookUp TDBase::lookUpStock(int stockId) {
 CardLookUp TDBase::clientCard(const std::string& number) {
     CardLookUp found;
     try {
-        const auto row = reading([&] {
-            return db::query01(lookUps(), "select first 1 * from TBL_CLCARD where fld_card_num = ?", number);
-        });
+        const auto row = reading(
+            [&] { return db::query01(lookUps(), "select first 1 * from TBL_CLCARD where fld_card_num = ?", number); });
         if (row) {
             found.result = LookUpResult::Found;
             found.card = ClientCard{number, row->get<std::string>("FLD_NAME"), row->get<Decimal>("FLD_DSC")};
@@ -276,9 +285,8 @@ std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
 
 StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
     const auto order = reading([&] {
-        return preparedRow(
-            lookUps(), "select * from tbl_rorder where fld_client = ? and fld_table = ? and fld_closed = 0",
-            bill.guest, bill.table);
+        return preparedRow(lookUps(), "select * from tbl_rorder where fld_client = ? and fld_table = ? and fld_closed = 0",
+                           bill.guest, bill.table);
     });
     if (!order) {
         bill.newOrder = true;
@@ -286,7 +294,8 @@ StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
         bill.orderNumber = 1;
         return StorageResult::NewOrder;
     }
-    if (order->get<int>("FLD_USER") != op.id && !op.manager) return StorageResult::OtherOperator;
+    if (order->get<int>("FLD_USER") != op.id && !op.manager)
+        return StorageResult::OtherOperator;
     bill.orderId = order->get<int>("FLD_ID");
     bill.orderNumber = order->get<int>("FLD_ORD_NUM") + 1;
     bill.oldBalance = order->get<Decimal>("FLD_NEW_SALDO");
@@ -300,13 +309,12 @@ StorageResult TDBase::loadTableOrder(TBon& bill, const Operator& op) {
     };
     const auto lines = reading([&] {
         std::vector<StoredLine> read;
-        Statement& st =
-            prepared(mainTransaction(),
-                     "select * from tbl_rorderitems where fld_client = ? and fld_table = ? and fld_id = ?");
+        Statement& st = prepared(mainTransaction(),
+                                 "select * from tbl_rorderitems where fld_client = ? and fld_table = ? and fld_id = ?");
         st.open(bill.guest, bill.table, bill.orderId);
         while (st.fetch())
-            read.push_back({st.get<int>("FLD_STOCK_ID"), st.get<int>("FLD_ORD_NUM"),
-                            st.get<Decimal>("FLD_QUAN"), st.get<Decimal>("FLD_PRICE")});
+            read.push_back({st.get<int>("FLD_STOCK_ID"), st.get<int>("FLD_ORD_NUM"), st.get<Decimal>("FLD_QUAN"),
+                            st.get<Decimal>("FLD_PRICE")});
         return read;
     });
     for (const auto& l : lines)
@@ -338,57 +346,53 @@ void TDBase::waitForStoringDesks(int table, int guest) {
 namespace {
 // Another desk changed the table order since this bill was loaded: nothing of the work is
 // written, and the caller loads the order again.
-[[noreturn]] void tableOrderChanged() {
-    throw CommandFailure(Failure::OrderChanged, "the table order changed at another desk");
-}
+[[noreturn]] void tableOrderChanged() { throw CommandFailure(Failure::OrderChanged, "the table order changed at another desk"); }
 
-constexpr const char* InsertOrderLine = "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, "
-                                        "FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
-                                        "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) "
-                                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* InsertOrderLine =
+    "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
+    "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 } // namespace
 
 void TDBase::writeKitchenOrder(TBon& bill) {
-    if (m_settings.defTableClient || bill.currentOrderCount() == 0) return;
+    if (m_settings.defTableClient || bill.currentOrderCount() == 0)
+        return;
     db::Transaction& tr = mainTransaction();
     const Timestamp now = Timestamp::now();
-    if (bill.newOrder || bill.orderId == 0) bill.orderId = nextNumber(tr, "RORD_ID_GEN");
+    if (bill.newOrder || bill.orderId == 0)
+        bill.orderId = nextNumber(tr, "RORD_ID_GEN");
     // The header first: a desk storing into the same order at the same moment waits here, before
     // any line is written, and the version check below sees what that desk committed.
-    const db::Value values[] = {
-        bill.orderNumber, 0,        bill.operatorId, bill.table, bill.guest,  0, 0, bill.newBalance,
-        bill.oldBalance,  now.date, now.time,        now,        bill.orderId};
+    const db::Value values[] = {bill.orderNumber, 0, bill.operatorId, bill.table, bill.guest, 0, 0, bill.newBalance,
+                                bill.oldBalance, now.date, now.time, now, bill.orderId};
     if (bill.newOrder) {
         try {
-            prepared(tr,
-                     "insert into tbl_rorder (FLD_ORD_NUM, FLD_BON_ID, FLD_USER, FLD_TABLE, FLD_CLIENT, "
-                     "FLD_CLOSED, "
-                     "FLD_REPORT_ID, FLD_NEW_SALDO, FLD_OLD_SALDO, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_ID) "
-                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            prepared(tr, "insert into tbl_rorder (FLD_ORD_NUM, FLD_BON_ID, FLD_USER, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, "
+                         "FLD_REPORT_ID, FLD_NEW_SALDO, FLD_OLD_SALDO, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_ID) "
+                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 .executeWith(values);
         } catch (const db::Error& e) {
             // Another desk opened an order for the same table and guest first.
-            if (e.kind() == db::Error::Kind::ConstraintViolation) tableOrderChanged();
+            if (e.kind() == db::Error::Kind::ConstraintViolation)
+                tableOrderChanged();
             throw;
         }
     } else {
         // Only on the order as this bill saw it: still open, its last kitchen order the one loaded.
-        Statement& update = prepared(
-            tr, "update tbl_rorder set FLD_ORD_NUM = ?, FLD_BON_ID = ?, FLD_USER = ?, FLD_TABLE = ?, "
-                "FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, "
-                "FLD_DATA = ?, FLD_TIME = ?, FLD_DATETIME = ? where FLD_ID = ? "
-                "and FLD_CLOSED = 0 and FLD_ORD_NUM = ?");
+        Statement& update = prepared(tr, "update tbl_rorder set FLD_ORD_NUM = ?, FLD_BON_ID = ?, FLD_USER = ?, "
+                                         "FLD_TABLE = ?, FLD_CLIENT = ?, FLD_CLOSED = ?, FLD_REPORT_ID = ?, "
+                                         "FLD_NEW_SALDO = ?, FLD_OLD_SALDO = ?, FLD_DATA = ?, FLD_TIME = ?, "
+                                         "FLD_DATETIME = ? where FLD_ID = ? and FLD_CLOSED = 0 and FLD_ORD_NUM = ?");
         std::vector<db::Value> params(std::begin(values), std::end(values));
         params.emplace_back(bill.orderNumber - 1);
         update.executeWith(params);
-        if (update.rowsAffected() == 0) tableOrderChanged();
+        if (update.rowsAffected() == 0)
+            tableOrderChanged();
     }
     Statement& ins = prepared(tr, InsertOrderLine);
     for (const auto& l : bill.lines)
         if (!l.stored) // a void of an earlier kitchen order is stored without the moment of its sale
-            ins.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table,
-                        bill.guest, l.quantity, l.price, l.total, now.time,
-                        l.voided ? db::Value() : db::Value(now));
+            ins.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
+                        l.quantity, l.price, l.total, now.time, l.voided ? db::Value() : db::Value(now));
 }
 
 void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
@@ -401,62 +405,57 @@ void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
     const db::Value cardId = bill.cardApplied ? db::Value(bill.cardNumber) : db::Value();
     // The order this bill closes (closed by closeTableOrder before the number was drawn) names it.
     if (!m_settings.defTableClient && bill.orderId != 0)
-        prepared(tr, "update tbl_rorder set fld_bon_id = ? where fld_id = ?")
-            .execute(bill.billNumber, bill.orderId);
-    Statement& ins = prepared(
-        tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
-            "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
-            "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
-            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        prepared(tr, "update tbl_rorder set fld_bon_id = ? where fld_id = ?").execute(bill.billNumber, bill.orderId);
+    Statement& ins = prepared(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
+                      "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
+                      "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
+                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const auto& s : bill.summary)
-        ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity,
-                    s.price, s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0,
-                    bill.discountPercent, cardId, now.date, now.time, now);
+        ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity, s.price,
+                    s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0, bill.discountPercent,
+                    cardId, now.date, now.time, now);
     // The header last: it books the lines and adds to the operator's turnover, rows that every
     // desk's closing changes, so they are held only from here to the commit.
-    prepared(
-        tr,
-        "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "
-        "FLD_ENTERED, FLD_FISCAL, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_DISC_SUM, FLD_INVOICE, FLD_CARD, "
-        "FLD_USE_SERVICE, FLD_SERVICE, FLD_CARD_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, "
-        "?, ?)")
-        .execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total,
-                 bill.total, bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount,
-                 bill.cardApplied ? 1 : 0, bill.service ? 1 : 0, serviceAmount, cardId);
+    prepared(tr, "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "
+                 "FLD_ENTERED, FLD_FISCAL, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_DISC_SUM, FLD_INVOICE, FLD_CARD, "
+                 "FLD_USE_SERVICE, FLD_SERVICE, FLD_CARD_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)")
+        .execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, bill.total, bill.total, bill.total,
+                 bill.fiscal ? 1 : 0, now.date, now.time, now, bill.discountAmount, bill.cardApplied ? 1 : 0,
+                 bill.service ? 1 : 0, serviceAmount, cardId);
 }
 
 void TDBase::closeTableOrder(const TBon& bill) {
-    if (m_settings.defTableClient || bill.orderId == 0) return;
+    if (m_settings.defTableClient || bill.orderId == 0)
+        return;
     // Only the order as this bill saw it: a desk that closes a stale copy would bill the order twice
     // or leave another desk's kitchen order off the bill.
-    Statement& close =
-        prepared(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? and fld_table = ? "
-                                    "and fld_client = ? and fld_closed = 0 and fld_ord_num = ?");
+    Statement& close = prepared(mainTransaction(), "update tbl_rorder set fld_closed = 1 where fld_id = ? "
+                                                   "and fld_table = ? and fld_client = ? and fld_closed = 0 "
+                                                   "and fld_ord_num = ?");
     close.execute(bill.orderId, bill.table, bill.guest, bill.orderNumber - 1);
-    if (close.rowsAffected() == 0) tableOrderChanged();
+    if (close.rowsAffected() == 0)
+        tableOrderChanged();
 }
 
 void TDBase::reloadClosedBill(TBon& bill, int billNumber) {
     Statement st(mainTransaction(), "SELECT * FROM TBL_BONITEMS WHERE FLD_BON = ? AND FLD_DATA = ?");
     st.open(billNumber, Date::today());
     while (st.fetch())
-        addStoredLine(bill, st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"),
-                           st.get<Decimal>("FLD_PRICE"));
+        addStoredLine(bill, st.get<int>("FLD_STOCK_ID"), 0, st.get<Decimal>("FLD_QUAN"), st.get<Decimal>("FLD_PRICE"));
     bill.billNumber = billNumber;
 }
 
 bool TDBase::kitchenOrderExists(int orderId, int orderNumber) {
     return reading([&] {
-        return preparedRow(lookUps(),
-                           "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ?",
+        return preparedRow(lookUps(), "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ?",
                            orderId, orderNumber)
             .has_value();
     });
 }
 
 void TDBase::markFiscal(int billNumber) {
-    db::exec(mainTransaction(), "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?",
-             billNumber, Date::today());
+    db::exec(mainTransaction(), "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?", billNumber,
+             Date::today());
 }
 
 } // namespace velmora::pos

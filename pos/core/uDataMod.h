@@ -108,17 +108,16 @@ private:
     // per connection: preparing costs the server more than running them.
     db::Statement& prepared(db::Transaction& tr, const std::string& sql);
     // The row of a prepared query that returns at most one.
-    std::optional<db::Row> preparedRow(db::Transaction& tr, const std::string& sql,
-                                       std::span<const db::Value> params);
+    std::optional<db::Row> preparedRow(db::Transaction& tr, const std::string& sql, std::span<const db::Value> params);
     template <class... A>
     std::optional<db::Row> preparedRow(db::Transaction& tr, const std::string& sql, const A&... args) {
         const db::Value params[] = {db::Value(args)..., db::Value()};
         return preparedRow(tr, sql, std::span<const db::Value>(params, sizeof...(A)));
     }
-    // Adds a line read from the database to the bill; throws when its menu line cannot be read.
-    void addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
     // The next value of one of the register's generators (a name of ours, never typed in).
     int nextNumber(db::Transaction& tr, const std::string& generator, int step = 1);
+    // Adds a line read from the database to the bill; throws when its menu line cannot be read.
+    void addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
 
     const PosSettings& m_settings;
     std::optional<db::Database> m_main;
