@@ -232,6 +232,11 @@ private:
                 std::this_thread::sleep_for(RetryPause);
                 continue;
             case Failure::OrderChanged:
+                if (takenByAnotherOperator()) { // the operator leaves the table to its waiter
+                    std::fprintf(m_log, "O\n");
+                    return;
+                }
+                [[fallthrough]];
             case Failure::Conflict:
                 if (++presses < PressesPerBill)
                     continue;
@@ -243,6 +248,20 @@ private:
                 std::fprintf(m_log, "E %s: %s\n", pressName(close), done.message.c_str());
                 return;
             }
+        }
+    }
+
+    // Whether the table, loaded again, turned out to be another operator's since this desk opened it.
+    bool takenByAnotherOperator() {
+        pos::TBon probe = m_session.bill();
+        probe.empty();
+        probe.table = m_session.bill().table;
+        probe.guest = m_session.bill().guest;
+        try {
+            return m_session.data().loadTableOrder(probe, m_session.currentOperator()) ==
+                   pos::StorageResult::OtherOperator;
+        } catch (const db::Error&) {
+            return false;
         }
     }
 
