@@ -93,8 +93,8 @@ public:
     CardResult applyCard(const std::string& number);
 
     // ---- loading and storing ----
-    // A line of a stored table order or closed bill; false (lastError Missing or Disabled) when its
-    // menu line is gone, disabled or no longer matches.
+    // A line of a stored table order or closed bill, billed whatever became of its menu line; false
+    // (lastError Unavailable) only when the menu line could not be read.
     bool addStoredLine(int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
     // The summary again from the lines, voids netted out, as the closed bill stores it.
     void rebuildSummary();
