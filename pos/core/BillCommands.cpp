@@ -8,11 +8,44 @@ BillCommands::BillCommands(TDBase& data, KitchenTickets& tickets, Receipts& rece
     : m_data(data), m_tickets(tickets), m_receipts(receipts) {}
 
 CommandResult BillCommands::onBill(TBon& bill, const Operator& op, const std::function<void()>& work) {
+    settleInDoubt(bill);
     const TBon before = bill;
-    CommandResult done = m_data.transact(work, [&] { bill = before; });
+    std::optional<TBon> after; // the bill as the unit left it, once all its work was done
+    CommandResult done = m_data.transact(
+        [&] {
+            after.reset();
+            work();
+            after = bill;
+        },
+        [&] { bill = before; });
+    // All the work done and a kitchen order written: only the commit's answer was lost.
+    const auto& written = m_data.lastKitchenOrderWritten();
+    if (done.failure == Failure::ConnectionLost && after && written && before.currentOrderCount() > 0 &&
+        after->currentOrderCount() == 0) {
+        m_inDoubt = InDoubt{*written, before, *after};
+        settleInDoubt(bill);
+        if (!m_inDoubt && bill.currentOrderCount() == 0)
+            return {}; // it went through
+    }
     if (done.failure == Failure::OrderChanged)
         done.message = reloadChanged(bill, op);
     return done;
+}
+
+void BillCommands::settleInDoubt(TBon& bill) {
+    if (!m_inDoubt)
+        return;
+    bool stored = false;
+    try {
+        stored = m_data.kitchenOrderStored(m_inDoubt->written);
+    } catch (const db::Error&) {
+        return; // the database is still away: asked again at the next command
+    }
+    const bool untouched = bill.table == m_inDoubt->before.table && bill.guest == m_inDoubt->before.guest &&
+                           bill.lines.size() == m_inDoubt->before.lines.size() && bill.total == m_inDoubt->before.total;
+    if (stored && untouched)
+        bill = m_inDoubt->after;
+    m_inDoubt.reset();
 }
 
 std::string BillCommands::reloadChanged(TBon& bill, const Operator& op) {

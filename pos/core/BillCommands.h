@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "pos/core/CommandResult.h"
 #include "pos/core/Operator.h"
@@ -42,6 +43,17 @@ private:
     std::string reloadChanged(TBon& bill, const Operator& op);
     // Stores the unsent lines (voids of earlier kitchen orders among them) and prints their tickets.
     void storeKitchenOrder(TBon& bill);
+    // A unit whose commit lost its answer may have stored its kitchen order all the same. Found
+    // stored, the bill (when nothing was rung on it since) goes on as after that unit, so that its
+    // lines are not sent a second time; not found, as before it. While the database cannot be
+    // reached the question stays open for the next command.
+    void settleInDoubt(TBon& bill);
+
+    struct InDoubt {
+        TDBase::KitchenOrderWritten written;
+        TBon before, after;
+    };
+    std::optional<InDoubt> m_inDoubt;
 
     TDBase& m_data;
     KitchenTickets& m_tickets;

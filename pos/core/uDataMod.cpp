@@ -388,6 +388,7 @@ void TDBase::writeKitchenOrder(TBon& bill) {
         if (update.rowsAffected() == 0)
             tableOrderChanged();
     }
+    m_lastKitchenOrder = KitchenOrderWritten{bill.orderId, bill.orderNumber, now};
     Statement& ins = prepared(tr, InsertOrderLine);
     for (const auto& l : bill.lines)
         if (!l.stored) // a void of an earlier kitchen order is stored without the moment of its sale
@@ -449,6 +450,15 @@ bool TDBase::kitchenOrderExists(int orderId, int orderNumber) {
     return reading([&] {
         return preparedRow(lookUps(), "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ?",
                            orderId, orderNumber)
+            .has_value();
+    });
+}
+
+bool TDBase::kitchenOrderStored(const KitchenOrderWritten& written) {
+    return reading([&] {
+        return preparedRow(lookUps(), "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ? "
+                                      "and fld_data = ? and fld_time = ?",
+                           written.orderId, written.orderNumber, written.moment.date, written.moment.time)
             .has_value();
     });
 }

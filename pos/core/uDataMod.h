@@ -94,6 +94,14 @@ public:
     void reloadClosedBill(TBon& bill, int billNumber);
     // Whether kitchen order orderNumber of table order orderId reached the database.
     bool kitchenOrderExists(int orderId, int orderNumber);
+    // The kitchen order the last writeKitchenOrder wrote, by the moment it gave its lines.
+    struct KitchenOrderWritten {
+        int orderId = 0, orderNumber = 0;
+        db::Timestamp moment;
+    };
+    const std::optional<KitchenOrderWritten>& lastKitchenOrderWritten() const { return m_lastKitchenOrder; }
+    // Whether that kitchen order is in the database: a commit whose answer was lost went through.
+    bool kitchenOrderStored(const KitchenOrderWritten& written);
     // Marks today's bill of that number as fiscally printed.
     void markFiscal(int billNumber);
 
@@ -125,6 +133,7 @@ private:
     std::optional<db::Transaction> m_mainTr;
     std::optional<db::Transaction> m_lookUpTr;
     std::map<std::pair<const db::Transaction*, std::string>, db::Statement> m_prepared;
+    std::optional<KitchenOrderWritten> m_lastKitchenOrder;
     std::string m_lastError;
     bool m_lost = false; // a connection failed: the next command connects again first
 };
