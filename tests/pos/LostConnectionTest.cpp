@@ -35,13 +35,14 @@ public:
             getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("the proxy cannot listen");
         m_port = ntohs(address.sin_port);
-        m_threads.emplace_back([this] { acceptLoop(); });
+        m_acceptor = std::thread([this] { acceptLoop(); });
     }
     ~AnswerCuttingProxy() {
         m_stop = true;
         shutdown(m_listen, SHUT_RDWR);
+        m_acceptor.join(); // no pump is started after this
         dropAll();
-        for (auto& t : m_threads)
+        for (auto& t : m_pumps)
             t.join();
         close(m_listen);
     }
@@ -67,7 +68,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_open.push_back(desk);
             m_open.push_back(server);
-            m_threads.emplace_back([this, desk, server] { pump(desk, server); });
+            m_pumps.emplace_back([this, desk, server] { pump(desk, server); });
         }
     }
     void pump(int desk, int server) {
@@ -85,7 +86,8 @@ private:
             if (from < 0)
                 continue;
             const ssize_t n = read(from, buffer, sizeof buffer);
-            if (n <= 0 || write(from == desk ? server : desk, buffer, static_cast<std::size_t>(n)) != n)
+            // A side the proxy shut down must not end the test process with SIGPIPE.
+            if (n <= 0 || send(from == desk ? server : desk, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n)
                 return;
             if (from == desk && m_cut.exchange(false))
                 cutting = true;
@@ -101,7 +103,8 @@ private:
     std::atomic<bool> m_stop{false}, m_cut{false};
     std::mutex m_mutex;
     std::vector<int> m_open;
-    std::vector<std::thread> m_threads;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_pumps;
 };
 
 // A desk on a Firebird server on loopback whose server goes away and comes back while the
@@ -166,8 +169,7 @@ TEST_F(LostConnectionTest, AServerRestartedBetweenCommandsIsNotNoticedByTheOpera
     EXPECT_EQ(storedLines(), 1);
 }
 
-// Disabled: passes on its own, but hung once in a full parallel run; the proxy needs a look first.
-TEST_F(LostConnectionTest, DISABLED_AKitchenOrderWhoseCommitLostItsAnswerIsNotSentTwice) {
+TEST_F(LostConnectionTest, AKitchenOrderWhoseCommitLostItsAnswerIsNotSentTwice) {
     AnswerCuttingProxy proxy(server->port());
     PosSettings s = settings("");
     s.dataPath = "127.0.0.1/" + std::to_string(proxy.port()) + ":" + server->dataFile("");
