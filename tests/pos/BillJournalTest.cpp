@@ -39,20 +39,6 @@ TEST(BillJournal, KeepsUnsentLinesAcrossRunsAndIgnoresARecordCutShort) {
 
 // A desk killed with lines rung and not sent: the next run on the same desk offers them back when
 // the table is opened, and nothing of them is stored twice.
-class JournalledRegisterTest : public RegisterTest {
-protected:
-    TempDir dir;
-    PosSettings settings(const std::string& ini) override {
-        PosSettings s = demoSettings(file, ini);
-        s.journalPath = dir.file("tillo.journal");
-        return s;
-    }
-    // The process ends without storing anything or tidying up.
-    void crash() {
-        reg.reset();
-        desk.reset();
-    }
-};
 
 TEST_F(JournalledRegisterTest, LinesOfADeskThatStoppedAreOfferedBack) {
     startAs("9", "9999");

@@ -92,4 +92,20 @@ protected:
     const pos::Screen& screen() { return reg->screen(); }
 };
 
+// The same register keeping its journal of unsent lines in a folder of its own.
+class JournalledRegisterTest : public RegisterTest {
+protected:
+    TempDir dir;
+    PosSettings settings(const std::string& ini) override {
+        PosSettings s = demoSettings(file, ini);
+        s.journalPath = dir.file("tillo.journal");
+        return s;
+    }
+    // The process ends without storing anything or tidying up.
+    void crash() {
+        reg.reset();
+        desk.reset();
+    }
+};
+
 } // namespace velmora::test

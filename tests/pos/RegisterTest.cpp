@@ -255,15 +255,7 @@ TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
 
 // Another desk stores into the table this register has open. TL stores nothing; the operator reads
 // why and sees the bill as it is now, with his own line still to send and still in the journal.
-class ChangedTableTest : public RegisterTest {
-protected:
-    TempDir dir;
-    PosSettings settings(const std::string& ini) override {
-        PosSettings s = demoSettings(file, ini);
-        s.journalPath = dir.file("tillo.journal");
-        return s;
-    }
-};
+class ChangedTableTest : public JournalledRegisterTest {};
 
 TEST_F(ChangedTableTest, TheBillAsAnotherDeskLeftItIsShownBeforeThePressAgain) {
     prompter.logIns = {{"9", "9999"}, {"9", "9999"}};
