@@ -121,4 +121,21 @@ bool vmCustomFiscalPrinter::OutMoney(const Decimal&) {
     return false;
 }
 
+bool vmCustomFiscalPrinter::CloseOpenedBon() {
+    return true;
+}
+
+std::optional<ReceiptState> vmCustomFiscalPrinter::QueryReceiptState() {
+    return std::nullopt;
+}
+
+void vmCustomFiscalPrinter::showMessage(std::string_view text) const {
+    if (m_dialogs)
+        m_dialogs->showMessage(text);
+}
+
+bool vmCustomFiscalPrinter::ask(std::string_view text, std::string_view caption) const {
+    return m_dialogs && m_dialogs->ask(text, caption);
+}
+
 } // namespace velmora::devices

@@ -4,6 +4,8 @@
 #include "devices/Comm.h"
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,29 @@ std::string escPosLine(std::string_view utf8, std::uint8_t preamble, bool printe
 // prefix: the printer does not need the blanks after the text.
 std::string centredLine(std::string_view utf8, int width = BonLineWidth);
 
+// What a driver raises when a command failed on the line (the text names the operation, in English).
+class DeviceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one seam through which a driver shows a message to the operator or asks a Yes/No question (the
+// status of a printer, a receipt left open by a previous run). Without one nothing is shown and every
+// question is answered No.
+class DeviceDialogs {
+public:
+    virtual ~DeviceDialogs() = default;
+    virtual void showMessage(std::string_view text) = 0;
+    virtual bool ask(std::string_view text, std::string_view caption) = 0;
+};
+
+// What a fiscal printer says it last did, asked before a receipt and again when the answer to a
+// command of the receipt was lost: whether a fiscal receipt is open and the number of its last document.
+struct ReceiptState {
+    bool receiptOpen = false;
+    long lastDocument = -1;
+};
+
 // The one interface through which the register drives every receipt device: fiscal printers and the
 // serial text printers. Texts are UTF-8; amounts, prices and quantities are exact decimals. The base
 // operations answer "not done" (false, 0) so that a role without a device does nothing.
@@ -59,6 +84,8 @@ public:
     int ShiftLines() const { return m_shiftLines; }
     void SetShiftLines(int lines) { m_shiftLines = lines; }
     DeviceKind Kind() const { return m_kind; }
+    DeviceDialogs* Dialogs() const { return m_dialogs; }
+    void SetDialogs(DeviceDialogs* dialogs) { m_dialogs = dialogs; }
 
     // Header: empty lines stay empty, a line starting with "/c" is the rest centred, others as they are.
     // Footer: every line centred. True when every line went out (also for no lines); stops at the first
@@ -81,6 +108,12 @@ public:
     virtual bool CloseNonFiscalBon();
     virtual bool InMoney(const Decimal& amount);
     virtual bool OutMoney(const Decimal& amount);
+    // Resolves a fiscal receipt a previous run left open (asking the operator where the printer needs a
+    // decision); true when the printer is ready for a new receipt. The base has nothing to resolve.
+    virtual bool CloseOpenedBon();
+    // What the printer says it last did; nothing when it cannot tell (it does not answer, or its protocol
+    // has no such question).
+    virtual std::optional<ReceiptState> QueryReceiptState();
 
     // Sends one text line (also short control sequences such as a paper cut). True when the whole line
     // went out; false when the device has no open port, the line refused it, or the kind sends nothing.
@@ -90,6 +123,9 @@ public:
 
 protected:
     vmCustomFiscalPrinter(DeviceKind kind, bool printerCodePage);
+    // Through the dialogs seam, when there is one.
+    void showMessage(std::string_view text) const;
+    bool ask(std::string_view text, std::string_view caption) const;
 
 private:
     void forgetPort() { m_serialPort = nullptr; }
@@ -103,6 +139,7 @@ private:
     std::vector<std::string> m_bonFooter;
     std::uint8_t m_preamable = 0;
     int m_shiftLines = 0;
+    DeviceDialogs* m_dialogs = nullptr;
 };
 
 } // namespace velmora::devices
