@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -105,9 +106,9 @@ struct DeskArgs {
 // before the commit).
 class NotedReceipts : public pos::NoReceipts {
 public:
-    bool printFiscalReceipt(const pos::TBon& bill) override {
+    pos::ReceiptResult printFiscalReceipt(const pos::TBon& bill, const pos::Operator&) override {
         printed = bill;
-        return true;
+        return {pos::ReceiptOutcome::Printed, {}};
     }
     std::optional<pos::TBon> printed;
 };
@@ -385,6 +386,7 @@ struct PhaseResult {
     int gaveUpTL = 0, gaveUpF10 = 0, otherOperator = 0;
     std::vector<std::string> errors;
     std::optional<std::int64_t> pageWrites;
+    double cpuSeconds = 0;     // the server's and the desks' own, user and system
     bool forcedWrites = false; // as the server reports it for the phase's database
     bool desksKilled = false; // a desk hung and was killed: its last command may be stored unlogged
     std::vector<std::string> failed, inDoubt;
@@ -597,6 +599,28 @@ void check(const Stored& db, PhaseResult& r) {
     }
 }
 
+// User and system CPU a running process has used so far, from /proc (0 when it is gone).
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    const auto name = text.rfind(')'); // the command name may hold spaces
+    if (name == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(name + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) // up to utime, the 14th field
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSecondsOf(const rusage& usage) {
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // ---- running a phase ----
 
 class Bench {
@@ -638,6 +662,7 @@ public:
             if (!std::fgets(ready, sizeof ready, p.fromDesk))
                 throw std::runtime_error("a desk did not start");
         const auto start = Clock::now();
+        double serverCpuBefore = cpuSecondsOf(m_server.pid()), serverCpuLost = 0;
         const auto deadline = start + std::chrono::seconds(seconds);
         const std::string when = std::to_string(deadline.time_since_epoch().count()) + "\n";
         for (auto& p : processes)
@@ -655,11 +680,13 @@ public:
         if (interruptions && m_options.killServerAt >= 0)
             events.emplace_back(m_options.killServerAt, [&] {
                 writesLost += pageWrites(*monitor) - writesBefore; // the counters go with the server
+                serverCpuLost += cpuSecondsOf(m_server.pid()) - serverCpuBefore;
                 m_server.stop();
                 m_server.start();
                 monitor.reset();
                 monitor = db::Database::attach(settings);
                 writesBefore = pageWrites(*monitor);
+                serverCpuBefore = cpuSecondsOf(m_server.pid());
             });
         std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [at, event] : events) {
@@ -670,6 +697,7 @@ public:
         waitForDesks(processes, deadline + std::chrono::seconds(120), result);
         result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         result.pageWrites = writesLost + pageWrites(*monitor) - writesBefore;
+        result.cpuSeconds += serverCpuLost + cpuSecondsOf(m_server.pid()) - serverCpuBefore;
         monitor.reset();
 
         for (int k = 1; k <= desks; ++k)
@@ -695,8 +723,10 @@ private:
                     kill(p.pid, SIGKILL);
                     result.desksKilled = true;
                 }
-                if (waitpid(p.pid, &p.status, WNOHANG) != p.pid)
+                rusage usage{};
+                if (wait4(p.pid, &p.status, WNOHANG, &usage) != p.pid)
                     continue;
+                result.cpuSeconds += cpuSecondsOf(usage);
                 if (WIFSIGNALED(p.status))
                     result.failed.push_back(common::formatText("desk %d: killed by signal %d (%s)", static_cast<int>(i + 1),
                                                                WTERMSIG(p.status), result.desksKilled ? "hung past the end" : "crashed"));
@@ -727,6 +757,8 @@ double percentile(std::vector<double> values, double q) {
     return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+double cores(const PhaseResult& r) { return r.seconds > 0 ? r.cpuSeconds / r.seconds : 0; }
+
 double billsPerSecond(const PhaseResult& r) { return r.seconds > 0 ? static_cast<double>(r.bills.size()) / r.seconds : 0; }
 
 void printPhase(const char* name, const PhaseResult& r) {
@@ -741,8 +773,9 @@ void printPhase(const char* name, const PhaseResult& r) {
         std::printf("%8.1f", static_cast<double>(*r.pageWrites) / static_cast<double>(r.bills.size()));
     else
         std::printf("%8s", "-");
-    std::printf(" %7d %6d %6d %6d %6d\n", count(Failure::OrderChanged), r.gaveUpF10, count(Failure::Conflict),
-                count(Failure::ConnectionLost), r.otherOperator);
+    std::printf(" %7d %6d %6d %6d %6d %6.2f %7.1f\n", count(Failure::OrderChanged), r.gaveUpF10,
+                count(Failure::Conflict), count(Failure::ConnectionLost), r.otherOperator, cores(r),
+                r.bills.empty() ? 0.0 : 1000 * r.cpuSeconds / static_cast<double>(r.bills.size()));
 }
 
 // Prints what failed; true when every check held.
@@ -838,18 +871,26 @@ int main(int argc, char** argv) {
         if (options.killServerAt >= 0)
             std::printf("server killed and started again %d s into the %d-desk phase\n", options.killServerAt,
                         options.desks);
-        std::printf("\n%-10s %5s %7s %7s %8s %7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s\n", "phase", "desks", "s",
-                    "bills", "bills/s", "KOs", "TL p50", "TL p95", "F10 p50", "F10 p95", "pw/bill", "changed",
-                    "F10x3", "confl", "lost", "other");
+        std::printf("\n%-10s %5s %7s %7s %8s %7s %7s %7s %7s %7s %8s %7s %6s %6s %6s %6s %6s %7s\n", "phase", "desks",
+                    "s", "bills", "bills/s", "KOs", "TL p50", "TL p95", "F10 p50", "F10 p95", "pw/bill", "changed",
+                    "F10x3", "confl", "lost", "other", "cores", "cpu/b");
         if (one)
             printPhase("one desk", *one);
         printPhase("N desks", many);
-        if (one && billsPerSecond(*one) > 0)
+        if (one && billsPerSecond(*one) > 0) {
             std::printf("\nbills/s, %d desks against 1: %.2fx\n", options.desks, billsPerSecond(many) / billsPerSecond(*one));
+            // However well the desks share the machine, they cannot keep more than its cores busy.
+            const long online = sysconf(_SC_NPROCESSORS_ONLN);
+            if (cores(*one) > 0)
+                std::printf("one desk keeps %.2f cores busy: on %ld cores, desks could close at most %.2fx its bills "
+                            "at its CPU per bill\n",
+                            cores(*one), online, static_cast<double>(online) / cores(*one));
+        }
         std::printf("(ms for TL and F10 presses that stored; pw/bill: database page writes / bills closed; changed: "
                     "presses answered OrderChanged; F10x3: F10 given up after three presses; confl: update conflicts "
                     "left after the retries; lost: presses answered ConnectionLost; other: tables skipped as another "
-                    "operator's)\n\n");
+                    "operator's; cores: CPU seconds of the server and the desks per second; cpu/b: their CPU ms per "
+                    "bill)\n\n");
         if (one)
             held = printChecks("one desk", *one) && held;
         held = printChecks("N desks", many) && held;

@@ -7,6 +7,14 @@ namespace velmora::pos {
 BillCommands::BillCommands(TDBase& data, KitchenTickets& tickets, Receipts& receipts)
     : m_data(data), m_tickets(tickets), m_receipts(receipts) {}
 
+namespace {
+// The same bill on the register, nothing rung or taken off since.
+bool sameBill(const TBon& a, const TBon& b) {
+    return a.table == b.table && a.guest == b.guest && a.orderId == b.orderId && a.lines.size() == b.lines.size() &&
+           a.total == b.total;
+}
+} // namespace
+
 CommandResult BillCommands::onBill(TBon& bill, const Operator& op, const std::function<void()>& work) {
     settleInDoubt(bill);
     const TBon before = bill;
@@ -41,9 +49,7 @@ void BillCommands::settleInDoubt(TBon& bill) {
     } catch (const db::Error&) {
         return; // the database is still away: asked again at the next command
     }
-    const bool untouched = bill.table == m_inDoubt->before.table && bill.guest == m_inDoubt->before.guest &&
-                           bill.lines.size() == m_inDoubt->before.lines.size() && bill.total == m_inDoubt->before.total;
-    if (stored && untouched)
+    if (stored && sameBill(bill, m_inDoubt->before))
         bill = m_inDoubt->after;
     m_inDoubt.reset();
 }
@@ -110,15 +116,47 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     }
     if (bill.lines.empty())
         return {};
-    return onBill(bill, op, [&] {
+    const TBon asPressed = bill;
+    // The receipt of this very bill came out at a press whose storing then failed: not again.
+    const bool printedAlready = m_printedNotStored && sameBill(*m_printedNotStored, bill);
+    std::string note;
+    CommandResult done = onBill(bill, op, [&] {
+        note.clear();
         // The order is closed first: a stale copy is found out before a bill number is drawn.
         m_data.closeTableOrder(bill);
         bill.rebuildSummary();
         bill.fiscal = true;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
-        if (!m_receipts.printFiscalReceipt(bill))
-            throw CommandFailure(Failure::Device, "Грешка при печат на фискалния бон.");
+        if (printedAlready)
+            return;
+        const ReceiptResult receipt = m_receipts.printFiscalReceipt(bill, op);
+        switch (receipt.outcome) {
+        case ReceiptOutcome::NoPrinter:
+            break;
+        case ReceiptOutcome::Printed:
+            m_printedNotStored = asPressed; // until the commit says otherwise
+            break;
+        case ReceiptOutcome::NotPrinted:
+            throw CommandFailure(Failure::Device,
+                                 receipt.message.empty() ? "Грешка при печат на фискалния бон." : receipt.message);
+        case ReceiptOutcome::Unknown:
+            // Stored either way, so that nothing is sold twice; the paper tells whether F4 is due.
+            bill.fiscal = false;
+            m_data.setFiscal(bill.billNumber, false);
+            note = receipt.message + common::formatText("\nСметка № %d е записана без фискален бон. Проверете "
+                                                        "принтера и при нужда отпечатайте бона с F4.",
+                                                        bill.billNumber);
+            break;
+        }
     });
+    if (done.ok()) {
+        m_printedNotStored.reset();
+        done.message = note;
+    } else if (m_printedNotStored && sameBill(*m_printedNotStored, bill)) {
+        done.message += "\nФискалният бон е отпечатан, но сметката не е записана. Натиснете F10 отново: бонът "
+                        "няма да се отпечата втори път.";
+    }
+    return done;
 }
 
 CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) {
@@ -132,11 +170,11 @@ CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) 
         bill.rebuildSummary();
         bill.fiscal = false;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
-        m_receipts.printGuestBill(bill);
+        m_receipts.printGuestBill(bill, op);
     });
 }
 
-CommandResult BillCommands::reprint(TBon& bill, int billNumber) {
+CommandResult BillCommands::reprint(TBon& bill, int billNumber, const Operator& op) {
     const TBon before = bill;
     const CommandResult loaded = m_data.transact([&] { m_data.reloadClosedBill(bill, billNumber); },
                                                  [&] { bill = before; });
@@ -145,8 +183,13 @@ CommandResult BillCommands::reprint(TBon& bill, int billNumber) {
     if (bill.lines.empty())
         return CommandResult::refused("НЕ Е НАМЕРЕН БОН");
     bill.rebuildSummary();
-    if (!m_receipts.printFiscalReceipt(bill))
-        return {Failure::Device, "Грешка при печат на фискалния бон."};
+    const ReceiptResult receipt = m_receipts.printFiscalReceipt(bill, op);
+    if (receipt.outcome == ReceiptOutcome::NotPrinted)
+        return {Failure::Device, receipt.message.empty() ? "Грешка при печат на фискалния бон." : receipt.message};
+    if (receipt.outcome == ReceiptOutcome::Unknown)
+        return {Failure::Device, receipt.message};
+    if (receipt.outcome == ReceiptOutcome::NoPrinter)
+        return {};
     // The receipt is printed; the mark is a convenience for the review, so a failure is not shown.
     m_data.transact([&] { m_data.markFiscal(billNumber); });
     return {};

@@ -21,6 +21,11 @@ namespace velmora::pos {
 // bill saw it; when another desk stored into it or closed it meanwhile, nothing is written, the
 // bill is loaded again with this desk's unsent lines rung on it, and the result (OrderChanged)
 // tells the operator what happened, so that he looks at the bill before pressing again.
+//
+// A fiscal receipt is never printed twice for one bill: when the printer cannot say whether it
+// closed the receipt, the bill is stored without the fiscal mark and the operator is told to look;
+// when the receipt came out and the storing failed, the next F10 on the same bill stores it without
+// printing again.
 class BillCommands {
 public:
     BillCommands(TDBase& data, KitchenTickets& tickets, Receipts& receipts);
@@ -28,7 +33,7 @@ public:
     CommandResult sendOrder(TBon& bill, const Operator& op);
     CommandResult closeWithReceipt(TBon& bill, const Operator& op);
     CommandResult closeWithoutReceipt(TBon& bill, const Operator& op);
-    CommandResult reprint(TBon& bill, int billNumber);
+    CommandResult reprint(TBon& bill, int billNumber, const Operator& op);
 
     // Told of a kitchen order written and about to be committed, with its order id drawn: the
     // register's journal notes which table order its lines go into.
@@ -54,6 +59,8 @@ private:
         TBon before, after;
     };
     std::optional<InDoubt> m_inDoubt;
+    // The bill, as F10 was pressed, whose fiscal receipt came out while its storing failed.
+    std::optional<TBon> m_printedNotStored;
 
     TDBase& m_data;
     KitchenTickets& m_tickets;

@@ -2,9 +2,12 @@
 
 // What the register's commands print. The printers themselves come with the device drivers;
 // these are the seams the command sequences call.
+#include <string>
+
 namespace velmora::pos {
 
 class TBon;
+struct Operator;
 
 // The tickets of the bill's current kitchen order (one per stand, service, control).
 class KitchenTickets {
@@ -13,14 +16,28 @@ public:
     virtual void printKitchenOrder(const TBon& bill) = 0;
 };
 
+// What became of a fiscal receipt, as far as the printer could tell.
+enum class ReceiptOutcome {
+    NoPrinter,  // no fiscal printer in use: the bill is stored without a receipt
+    Printed,    // the printer closed it
+    NotPrinted, // refused, or never begun: the bill may be closed again and nothing is doubled
+    Unknown,    // the printer stopped answering once the receipt was under way and could not say
+};
+
+struct ReceiptResult {
+    ReceiptOutcome outcome = ReceiptOutcome::Printed;
+    std::string message; // the operator's words when it was not printed, or may not have been
+};
+
 // The receipts of a closed bill.
 class Receipts {
 public:
     virtual ~Receipts() = default;
-    // The fiscal receipt of the bill's summary; false when the device refused it.
-    virtual bool printFiscalReceipt(const TBon& bill) = 0;
+    // The fiscal receipt of the bill's summary, with the service line where the bill and the
+    // operator have service.
+    virtual ReceiptResult printFiscalReceipt(const TBon& bill, const Operator& op) = 0;
     // The guest's bill on the receipt printer (closing without a fiscal receipt).
-    virtual void printGuestBill(const TBon& bill) = 0;
+    virtual void printGuestBill(const TBon& bill, const Operator& op) = 0;
 };
 
 // No ticket printer configured (BON/PRINTER other than 1, 2, 3): nothing is printed.
@@ -32,8 +49,8 @@ public:
 // No fiscal printer working: no receipt is issued and the bill is stored all the same.
 class NoReceipts : public Receipts {
 public:
-    bool printFiscalReceipt(const TBon&) override { return true; }
-    void printGuestBill(const TBon&) override {}
+    ReceiptResult printFiscalReceipt(const TBon&, const Operator&) override { return {ReceiptOutcome::NoPrinter, {}}; }
+    void printGuestBill(const TBon&, const Operator&) override {}
 };
 
 } // namespace velmora::pos

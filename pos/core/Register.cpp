@@ -534,6 +534,8 @@ void Register::closeBill(bool fiscal) {
         return;
     }
     m_receipt.addTotal(bill.total);
+    if (!done.message.empty()) // stored, with something the operator must look at
+        m_prompter.message(done.message);
     returnToLogIn();
 }
 
@@ -543,7 +545,7 @@ void Register::reprint() {
         return;
     // The stored bill is printed from a bill of its own: the open one stays as it is.
     TBon stored(m_session.data());
-    const CommandResult done = m_session.commands().reprint(stored, *number);
+    const CommandResult done = m_session.commands().reprint(stored, *number, m_session.currentOperator());
     if (!done.ok()) {
         showError(done.message);
         return;

@@ -463,6 +463,14 @@ bool TDBase::kitchenOrderStored(const KitchenOrderWritten& written) {
     });
 }
 
+void TDBase::setFiscal(int billNumber, bool fiscal) {
+    db::Transaction& tr = mainTransaction();
+    const Date today = Date::today();
+    db::exec(tr, "update tbl_bon set fld_fiscal = ? where fld_bon = ? and fld_data = ?", fiscal ? 1 : 0, billNumber, today);
+    db::exec(tr, "update tbl_bonitems set fld_fiscal = ? where fld_bon = ? and fld_data = ?", fiscal ? 1 : 0, billNumber,
+             today);
+}
+
 void TDBase::markFiscal(int billNumber) {
     db::exec(mainTransaction(), "update tbl_bon set fld_fiscal = 1 where fld_bon = ? and fld_data = ?", billNumber,
              Date::today());

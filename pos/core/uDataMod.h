@@ -104,6 +104,8 @@ public:
     bool kitchenOrderStored(const KitchenOrderWritten& written);
     // Marks today's bill of that number as fiscally printed.
     void markFiscal(int billNumber);
+    // Today's bill of that number, header and items, with or without the fiscal mark.
+    void setFiscal(int billNumber, bool fiscal);
 
 private:
     LookUp menuLine(const std::string& where, const std::vector<db::Value>& params);

@@ -11,6 +11,18 @@ using db::query01;
 
 namespace {
 
+// A fiscal printer that refuses the next receipt when told to, or cannot say what it did.
+struct RefusingReceipts : pos::Receipts {
+    bool refuse = false;
+    bool cannotTell = false;
+    pos::ReceiptResult printFiscalReceipt(const pos::TBon&, const pos::Operator&) override {
+        if (std::exchange(cannotTell, false))
+            return {pos::ReceiptOutcome::Unknown, "Фискалният принтер не отговаря."};
+        return {std::exchange(refuse, false) ? pos::ReceiptOutcome::NotPrinted : pos::ReceiptOutcome::Printed, {}};
+    }
+    void printGuestBill(const pos::TBon&, const pos::Operator&) override {}
+};
+
 class BillStorageTest : public ::testing::Test {
 protected:
     TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
@@ -142,7 +154,7 @@ TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
         db::exec(tr, "update TBL_BONITEMS set FLD_DATA = FLD_DATA - 1 where FLD_BON = ?", today);
         tr.commit();
     }
-    const auto yesterday = desk.session.commands().reprint(desk.session.bill(), today);
+    const auto yesterday = desk.session.commands().reprint(desk.session.bill(), today, desk.session.currentOperator());
     EXPECT_FALSE(yesterday.ok());
     EXPECT_EQ(yesterday.message, "НЕ Е НАМЕРЕН БОН");
 
@@ -152,7 +164,14 @@ TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
     ASSERT_TRUE(desk.session.commands().closeWithoutReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
     const int number = desk.session.bill().billNumber;
     desk.session.clearBill();
-    ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number).ok());
+    // Without a fiscal printer F4 prints nothing and marks nothing; with one, the bill is marked.
+    ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number, desk.session.currentOperator()).ok());
+    EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 0);
+    RefusingReceipts printer;
+    pos::NoKitchenTickets tickets;
+    PosSession withPrinter(demoSettings(file), tickets, printer);
+    ASSERT_TRUE(withPrinter.connect());
+    ASSERT_TRUE(withPrinter.commands().reprint(withPrinter.bill(), number, desk.session.currentOperator()).ok());
     EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 1);
 }
 
@@ -215,13 +234,6 @@ TEST_F(BillStorageTest, AFailedClosingKeepsTheBillForAnotherTry) {
 } // namespace
 
 namespace {
-
-// A fiscal printer that refuses the next receipt when told to.
-struct RefusingReceipts : pos::Receipts {
-    bool refuse = false;
-    bool printFiscalReceipt(const pos::TBon&) override { return !std::exchange(refuse, false); }
-    void printGuestBill(const pos::TBon&) override {}
-};
 
 TEST_F(BillStorageTest, ClosingABillWithoutLinesStoresNothing) {
     Desk desk(file);
@@ -301,6 +313,28 @@ TEST_F(BillStorageTest, ACodeRungAfterAFailedClosingIsANewKitchenOrder) {
     EXPECT_EQ(look("select count(*) as N, sum(fld_quan) as Q from tbl_rorderitems where fld_table = 2").get<int>("N"), 2);
     EXPECT_EQ(look("select sum(fld_quan) as Q from tbl_rorderitems where fld_table = 2").get<Decimal>("Q"), dec("2"));
     EXPECT_EQ(look("select FLD_QUAN from TBL_BONITEMS").get<Decimal>("FLD_QUAN"), dec("2"));
+}
+
+// A printer that stops answering in the middle of a receipt may or may not have closed it: the bill
+// is stored once, without the fiscal mark, and the operator is told to look at the paper.
+TEST_F(BillStorageTest, AReceiptThePrinterCannotAccountForStoresTheBillWithoutTheFiscalMark) {
+    RefusingReceipts receipts;
+    pos::NoKitchenTickets tickets;
+    PosSession session(demoSettings(file), tickets, receipts);
+    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.logIn("9", "9999"));
+    auto& bill = session.bill();
+    bill.table = 3;
+    bill.guest = 1;
+    session.data().loadTableOrder(bill, session.currentOperator());
+    bill.sell(12, dec("2"), Decimal());
+    receipts.cannotTell = true;
+    const auto done = session.commands().closeWithReceipt(bill, session.currentOperator());
+    ASSERT_TRUE(done.ok());
+    EXPECT_NE(done.message.find("Сметка № 1 е записана без фискален бон"), std::string::npos) << done.message;
+    EXPECT_EQ(look("select count(*) as N from TBL_BON where fld_fiscal = 0").get<int>("N"), 1);
+    EXPECT_FALSE(exists("select 1 from TBL_BONITEMS where fld_fiscal <> 0"));
+    EXPECT_FALSE(exists("select 1 from TBL_RORDER where fld_closed = 0"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -192,6 +193,52 @@ TEST_F(LostConnectionTest, AKitchenOrderWhoseCommitLostItsAnswerIsNotSentTwice) 
     db::Database db = db::Database::attach(server->settings("orvane.gdb"));
     db::Transaction tr(db, db::TransactionKind::LookUp);
     EXPECT_EQ(db::query1(tr, "select sum(fld_total) as T from tbl_bon").get<Decimal>("T"), dec("11.4"));
+}
+
+} // namespace
+
+namespace {
+
+// A fiscal printer that prints every receipt, counts them, and can stop the server while it prints.
+struct CountingReceipts : pos::Receipts {
+    int printed = 0;
+    std::function<void()> whilePrinting;
+    pos::ReceiptResult printFiscalReceipt(const pos::TBon&, const pos::Operator&) override {
+        ++printed;
+        if (auto during = std::exchange(whilePrinting, nullptr))
+            during();
+        return {pos::ReceiptOutcome::Printed, {}};
+    }
+    void printGuestBill(const pos::TBon&, const pos::Operator&) override {}
+};
+
+// The receipt came out, then the database went away before the bill was stored: F10 pressed again on
+// the same bill stores it without a second receipt.
+TEST_F(LostConnectionTest, AReceiptPrintedBeforeTheDatabaseWentAwayIsNotPrintedAgain) {
+    CountingReceipts printer;
+    pos::NoKitchenTickets tickets;
+    PosSession session(settings(""), tickets, printer);
+    ASSERT_TRUE(session.connect());
+    ASSERT_TRUE(session.logIn("9", "9999"));
+    auto& bill = session.bill();
+    bill.table = 5;
+    bill.guest = 1;
+    session.data().loadTableOrder(bill, session.currentOperator());
+    ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
+    ASSERT_TRUE(session.commands().sendOrder(bill, session.currentOperator()).ok());
+
+    printer.whilePrinting = [&] { server->stop(); };
+    const auto lost = session.commands().closeWithReceipt(bill, session.currentOperator());
+    EXPECT_EQ(lost.failure, pos::Failure::ConnectionLost);
+    EXPECT_NE(lost.message.find("бонът няма да се отпечата втори път"), std::string::npos) << lost.message;
+    server->start();
+    ASSERT_TRUE(session.commands().closeWithReceipt(bill, session.currentOperator()).ok());
+    EXPECT_EQ(printer.printed, 1);
+    db::Database db = db::Database::attach(server->settings("orvane.gdb"));
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    const auto stored = db::query1(tr, "select count(*) as N, min(fld_fiscal) as F from tbl_bon");
+    EXPECT_EQ(stored.get<int>("N"), 1);
+    EXPECT_EQ(stored.get<int>("F"), 1);
 }
 
 } // namespace
