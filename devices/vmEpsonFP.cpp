@@ -102,10 +102,12 @@ using namespace epson;
 
 vmEpsonFP::vmEpsonFP() : vmCustomFiscalPrinter(DeviceKind::Epson, true) {}
 
-bool vmEpsonFP::readByte(std::string& into) {
-    char byte = 0;
-    if (SerialPort()->Read(&byte, 1, true) != 1) return false;
-    into += byte;
+bool vmEpsonFP::readBytes(std::string& into, std::size_t count) {
+    for (; count > 0; --count) {
+        char byte = 0;
+        if (SerialPort()->Read(&byte, 1, true) != 1) return false;
+        into += byte;
+    }
     return true;
 }
 
@@ -118,11 +120,8 @@ std::optional<Answer> vmEpsonFP::transact(const std::string& frame) {
     std::this_thread::sleep_for(AnswerPause);
 
     std::string bytes;
-    for (std::size_t i = 0; i < HeaderSize; ++i)
-        if (!readByte(bytes)) return std::nullopt;
-    const std::size_t rest = static_cast<std::uint8_t>(bytes[5]) + 1u; // the data and the check byte
-    for (std::size_t i = 0; i < rest; ++i)
-        if (!readByte(bytes)) return std::nullopt;
+    if (!readBytes(bytes, HeaderSize)) return std::nullopt;
+    if (!readBytes(bytes, static_cast<std::uint8_t>(bytes[5]) + 1u)) return std::nullopt; // data, check byte
 
     std::optional<Answer> answer = parseAnswer(bytes);
     if (answer) m_sessionByte = answer->sessionByte;

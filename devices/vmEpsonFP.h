@@ -127,7 +127,8 @@ private:
     bool waitReady();
     // Sends one frame (the queues discarded first), pauses, and reads one whole answer.
     std::optional<epson::Answer> transact(const std::string& frame);
-    bool readByte(std::string& into);
+    // Appends `count` bytes read one at a time, each waited for; false when one does not come.
+    bool readBytes(std::string& into, std::size_t count);
     // After a printing command that was taken: polls until the printer has printed it. Returns `done`.
     bool waitReadyIfDone(bool done);
 
