@@ -27,11 +27,21 @@ namespace velmora::devices::sim {
 // (0x01 while a fiscal receipt is open, else 0x00), the request's sequence, the command code (0x71 for
 // "busy" to a poll), the data, a correct check byte.
 //
+// Commands understood: 0x2D open, 0x2E sale (38 bytes) or total (0x09 0x00), 0x2F close, 0x31 duplicate,
+// 0x33 day report (0xFF 0xFF or 0x00 0x00) -- the printing commands --, 0x2C status, 0x3D date and time
+// (6 bytes: day, month, year, hour, minute, second), 0x1A operator name (asked without data, set with 20
+// bytes), 0x70 poll. Anything else is not answered.
+//
 // Status (0x2C) answers two bytes: byte 0 is 0x01 when the paper is out, byte 1 is 0x01 when the fiscal
 // memory is full; both 0 when all is well. While either is set, the printing commands are refused.
 //
 // After each printing command the printer is busy for busyPolls() polls (0x70 answered with 0x71), then
 // ready again; a command that comes while it is busy is not answered.
+//
+// Faults (the protocol has no NAK): `naks` N leaves the next N commands undone and unanswered,
+// `lostAnswers` N carries the next N commands out without answering; busy polls are answered all the
+// same. `silent` answers nothing at all. A command the printer refuses (paper out, fiscal memory full, a
+// sale with no receipt open, ...) is not answered either.
 class EpsonSim {
 public:
     struct Line {

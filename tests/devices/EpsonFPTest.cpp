@@ -223,6 +223,7 @@ TEST_F(EpsonOnPty, BrokenOrMissingAnswersFailWithoutHanging) {
     EXPECT_FALSE(printer.OpenFiscalBon("1", "5713", "", 1));
     ASSERT_EQ(sim.receipts().size(), 1u);
     EXPECT_FALSE(sim.receipts()[0].closed);
+    EXPECT_NE(EpsonSim::render(sim.receipts()[0]).find("НЕЗАВЪРШЕН"), std::string::npos);
 }
 
 TEST_F(EpsonOnPty, SilentPrinterFailsWithinTheProtocolsTime) {
