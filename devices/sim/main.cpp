@@ -1,5 +1,7 @@
 // velmora-devsim: a simulated serial device on a new pseudo-terminal, for trying the programs without
 // hardware. The first line of its output is the path to give the program as the device's port.
+#include "devices/sim/EpsonSim.h"
+#include "devices/sim/InputLines.h"
 #include "devices/sim/ScannerSim.h"
 #include "devices/sim/TextPrinterSim.h"
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -23,6 +26,8 @@ int usage(std::ostream& out, int status) {
            "prints\n"
            "       velmora-devsim scanner                        a barcode scanner; sends each line typed as "
            "a code\n"
+           "       velmora-devsim epson                          an Epson fiscal printer; shows each receipt "
+           "it closes\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
 }
@@ -52,6 +57,32 @@ int main(int argc, char** argv) {
             std::cout << scanner.path() << std::endl;
             std::cerr << "Scanner ready: type a code and Enter to scan it; Ctrl-D ends.\n";
             scanner.run(std::cin, std::cout);
+            return 0;
+        }
+        if (device == "epson" && argc == 2) {
+            EpsonSim printer;
+            std::mutex output; // receipts come from the printer's thread
+            printer.onReceiptClosed([&output](const EpsonSim::Receipt& receipt) {
+                std::lock_guard lock(output);
+                std::cout << EpsonSim::render(receipt) << std::endl;
+            });
+            std::signal(SIGINT, requestStop);
+            std::signal(SIGTERM, requestStop);
+            std::cout << printer.path() << std::endl;
+            std::cerr << "Epson fiscal printer ready; Ctrl-C or Ctrl-D ends.\n"
+                      << SimFaults::help() << " | busy N (polls answered busy after printing)\n";
+            forEachInputLine(stopRequested, [&](std::string_view command) {
+                const std::string_view polls = command.starts_with("busy ") ? command.substr(5) : "";
+                const bool busy = !polls.empty() && polls.size() < 10 &&
+                                  polls.find_first_not_of("0123456789") == polls.npos;
+                if (busy) printer.setBusyPolls(std::stoi(std::string(polls)));
+                if (busy || printer.faults().apply(command)) {
+                    std::lock_guard lock(output);
+                    std::cerr << "ok: " << command << '\n';
+                } else if (!command.empty()) {
+                    std::cerr << SimFaults::help() << " | busy N\n";
+                }
+            });
             return 0;
         }
         if (device == "--help" || device == "-h") return usage(std::cout, 0);
