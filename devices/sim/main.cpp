@@ -1,6 +1,7 @@
 // velmora-devsim: a simulated serial device on a new pseudo-terminal, for trying the programs without
 // hardware. The first line of its output is the path to give the program as the device's port.
 #include "devices/sim/EpsonSim.h"
+#include "devices/sim/FP3530Sim.h"
 #include "devices/sim/InputLines.h"
 #include "devices/sim/ScannerSim.h"
 #include "devices/sim/TextPrinterSim.h"
@@ -11,6 +12,7 @@
 #include <exception>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,12 +23,23 @@ void requestStop(int) {
     stopRequested = true;
 }
 
+// N of a "busy N" typed to a simulated printer; nothing for any other command.
+std::optional<int> busyCount(std::string_view command) {
+    if (!command.starts_with("busy ")) return std::nullopt;
+    const std::string_view count = command.substr(5);
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != count.npos)
+        return std::nullopt;
+    return std::stoi(std::string(count));
+}
+
 int usage(std::ostream& out, int status) {
     out << "usage: velmora-devsim textprinter [--preamble HEX]   a serial text printer; shows what it "
            "prints\n"
            "       velmora-devsim scanner                        a barcode scanner; sends each line typed as "
            "a code\n"
            "       velmora-devsim epson                          an Epson fiscal printer; shows each receipt "
+           "it closes\n"
+           "       velmora-devsim fp3530                         an FP-3530 fiscal printer; shows each receipt "
            "it closes\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
@@ -82,6 +95,30 @@ int main(int argc, char** argv) {
                 } else if (!command.empty()) {
                     std::cerr << SimFaults::help() << " | busy N\n";
                 }
+            });
+            return 0;
+        }
+        if (device == "fp3530" && argc == 2) {
+            std::mutex output; // receipts come from the printer's thread; outlives the printer
+            FP3530Sim printer;
+            printer.setOnReceiptClosed([&output](const FP3530SimReceipt& receipt) {
+                std::lock_guard lock(output);
+                std::cout << receipt.render() << std::endl;
+            });
+            std::signal(SIGINT, requestStop);
+            std::signal(SIGTERM, requestStop);
+            std::cout << printer.path() << std::endl;
+            std::cerr << "FP-3530 fiscal printer ready; Ctrl-C or Ctrl-D ends.\n"
+                      << SimFaults::help() << " | busy N (SYN bytes before the next answer)\n";
+            forEachInputLine(stopRequested, [&](std::string_view command) {
+                const std::optional<int> busy = busyCount(command);
+                if (busy) printer.setBusyBytes(*busy);
+                const bool taken = busy || printer.faults().apply(command);
+                std::lock_guard lock(output);
+                if (taken)
+                    std::cerr << "ok: " << command << '\n';
+                else if (!command.empty())
+                    std::cerr << SimFaults::help() << " | busy N\n";
             });
             return 0;
         }
