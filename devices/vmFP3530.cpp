@@ -37,7 +37,8 @@ std::optional<Answer> parseAnswer(std::string_view frame) {
     const int dataLength = std::max(0, static_cast<unsigned char>(frame[1]) - AnswerLengthBase);
     if (frame.size() != FrameBytesBesideData + static_cast<std::size_t>(dataLength)) return std::nullopt;
     const std::size_t coveredLength = 3 + static_cast<std::size_t>(dataLength) + 1 + StatusSize + 1;
-    if (checkSumField(frame.substr(1, coveredLength)) != frame.substr(1 + coveredLength, 4)) return std::nullopt;
+    if (checkSumField(frame.substr(1, coveredLength)) != frame.substr(1 + coveredLength, 4))
+        return std::nullopt;
     Answer answer;
     answer.sequence = static_cast<std::uint8_t>(frame[2]);
     answer.command = static_cast<std::uint8_t>(frame[3]);
@@ -117,7 +118,8 @@ std::optional<long> wholeNumber(std::string_view text) {
     const std::string trimmed = common::trim(text);
     long value = 0;
     const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    if (error != std::errc{} || end != trimmed.data() + trimmed.size() || trimmed.empty()) return std::nullopt;
+    if (error != std::errc{} || end != trimmed.data() + trimmed.size() || trimmed.empty())
+        return std::nullopt;
     return value;
 }
 
@@ -145,14 +147,18 @@ bool vmFP3530::ExecCommand(std::uint8_t command, std::string_view data) {
     for (;;) {
         vmSerialPort* port = SerialPort();
         if (port) port->PurgeInOut();
-        if (!port || port->Write(frame.data(), static_cast<int>(frame.size())) != static_cast<int>(frame.size()))
+        if (!port ||
+            port->Write(frame.data(), static_cast<int>(frame.size())) != static_cast<int>(frame.size()))
             throw DeviceError("OpenFiscalBon. Writing command failed.");
         m_answerText.clear();
         std::this_thread::sleep_for(AnswerPause);
         switch (readAnswer(failures)) {
-        case Attempt::Answered: return true;
-        case Attempt::NotAnswered: return false;
-        case Attempt::Retry: break;
+        case Attempt::Answered:
+            return true;
+        case Attempt::NotAnswered:
+            return false;
+        case Attempt::Retry:
+            break;
         }
     }
 }
@@ -189,7 +195,8 @@ vmFP3530::Attempt vmFP3530::readAnswer(int& failures) {
         }
         if (first != Preamble) {
             char drop;
-            while (port.Read(&drop, 1, true) == 1) {}
+            while (port.Read(&drop, 1, true) == 1) {
+            }
             m_errorCode = BadStartByte;
             throw DeviceError("OpenFiscalBon. Bad preamable.");
         }
@@ -259,13 +266,13 @@ bool vmFP3530::OpenFiscalBon(std::string_view operatorNumber, std::string_view p
     return true;
 }
 
-bool vmFP3530::SellItem(std::string_view, std::string_view name, const Decimal& quantity, const Decimal& price,
-                        std::string_view taxGroup) {
+bool vmFP3530::SellItem(std::string_view, std::string_view name, const Decimal& quantity,
+                        const Decimal& price, std::string_view taxGroup) {
     const char* failure = "Error in SellItem";
-    const std::string text = quantity == Decimal::fromInt(1)
-                                 ? std::string(name)
-                                 : std::string(name) + '\n' +
-                                       formatText("       %.03f   *   %.02f", quantity, price);
+    const std::string text =
+        quantity == Decimal::fromInt(1)
+            ? std::string(name)
+            : std::string(name) + '\n' + formatText("       %.03f   *   %.02f", quantity, price);
     execOrRaise(CmdSale, saleData(text, quantity * price, taxGroup, failure), failure);
     return true;
 }
@@ -333,7 +340,8 @@ bool vmFP3530::ReportOperatorX() {
 }
 
 bool vmFP3530::ClearSumOperator(std::string_view operatorNumber, std::string_view password) {
-    execOrRaise(CmdClearOperatorSums, formatText("%s,%s", operatorNumber, password), "Error in ClearSumOperator");
+    execOrRaise(CmdClearOperatorSums, formatText("%s,%s", operatorNumber, password),
+                "Error in ClearSumOperator");
     return true;
 }
 
@@ -343,7 +351,8 @@ bool vmFP3530::ReportFMDetailByBlock(int first, int last) {
 }
 
 bool vmFP3530::ReportFMDetailByDate(const common::Date& from, const common::Date& to) {
-    execOrRaise(CmdFMDetailByDate, dayMonthYear(from) + ',' + dayMonthYear(to), "Error in ReportFMDetailByDate");
+    execOrRaise(CmdFMDetailByDate, dayMonthYear(from) + ',' + dayMonthYear(to),
+                "Error in ReportFMDetailByDate");
     return true;
 }
 
@@ -353,7 +362,8 @@ bool vmFP3530::ReportFMShortByBlock(int first, int last) {
 }
 
 bool vmFP3530::ReportFMShortByDate(const common::Date& from, const common::Date& to) {
-    execOrRaise(CmdFMShortByDate, dayMonthYear(from) + ',' + dayMonthYear(to), "Error in ReportFMShortByDate");
+    execOrRaise(CmdFMShortByDate, dayMonthYear(from) + ',' + dayMonthYear(to),
+                "Error in ReportFMShortByDate");
     return true;
 }
 
@@ -364,7 +374,8 @@ std::string vmFP3530::GetOperatorName(int operatorNumber) {
 }
 
 bool vmFP3530::SetOperatorName(int operatorNumber, std::string_view name) {
-    execOrRaise(CmdSetOperatorName, formatText("%d,5713,%s", operatorNumber, name), "Error in SetOperatorName");
+    execOrRaise(CmdSetOperatorName, formatText("%d,5713,%s", operatorNumber, name),
+                "Error in SetOperatorName");
     return true;
 }
 
@@ -504,30 +515,34 @@ bool vmFP3530::CloseOpenedBon() {
 
     const Decimal nothing = Decimal::fromUnits(1, 3); // sums at most 0.001 count as none
     if (amount <= nothing) {
-        showMessage("ВНИМАНИЕ! Има отворен фискален бон без натрупани суми.\nФискалния бон ще бъде затворен.");
+        showMessage(
+            "ВНИМАНИЕ! Има отворен фискален бон без натрупани суми.\nФискалния бон ще бъде затворен.");
         Total({}, {});
         CloseFiscalBon();
         return true;
     }
     if (canVoid) {
-        const std::string question = formatText(
-            "ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:\n             ОБЩО:%.2f, ДГ А:%.2f, ДГ "
-            "Б:%.2f, ДГ В:%.2f, ДГ Г:%.2f\n             Брой продадени артикули :%d.\nДа АНУЛИРАМ ли "
-            "продажбата ?",
-            amount, groupSums[0], groupSums[1], groupSums[2], groupSums[3], items);
+        const std::string question =
+            formatText("ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:\n"
+                       "             ОБЩО:%.2f, ДГ А:%.2f, ДГ Б:%.2f, ДГ В:%.2f, ДГ Г:%.2f\n"
+                       "             Брой продадени артикули :%d.\n"
+                       "Да АНУЛИРАМ ли продажбата ?",
+                       amount, groupSums[0], groupSums[1], groupSums[2], groupSums[3], items);
         if (!ask(question, "Потвърждение")) return true;
         static const char* const groupNames[] = {"А", "Б", "В", "Г"};
         for (std::size_t i = 0; i < groupSums.size(); ++i) {
             if (groupSums[i] <= nothing) continue;
-            SellItem("1000000", std::string("АНУЛИРАНЕ ДГ ") + groupNames[i], Decimal::fromInt(1), -groupSums[i],
-                     std::to_string(i + 1));
+            SellItem("1000000", std::string("АНУЛИРАНЕ ДГ ") + groupNames[i], Decimal::fromInt(1),
+                     -groupSums[i], std::to_string(i + 1));
         }
     } else {
-        const std::string question = formatText(
-            "ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:             \t\t\nОБЩО:%.2f, ДГ А:%.2f, ДГ "
-            "Б:%.2f, ДГ В:%.2f, ДГ Г:%.2f\nБрой продадени артикули :                 %d.\nПродажбата не може "
-            "да бъде анулирана!\nДа извърша ли плащането?",
-            amount, groupSums[0], groupSums[1], groupSums[2], groupSums[3], items);
+        const std::string question =
+            formatText("ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:             \t\t\n"
+                       "ОБЩО:%.2f, ДГ А:%.2f, ДГ Б:%.2f, ДГ В:%.2f, ДГ Г:%.2f\n"
+                       "Брой продадени артикули :                 %d.\n"
+                       "Продажбата не може да бъде анулирана!\n"
+                       "Да извърша ли плащането?",
+                       amount, groupSums[0], groupSums[1], groupSums[2], groupSums[3], items);
         if (!ask(question, "Потвърждение")) return true;
     }
     // Annulled or not, the receipt is paid and closed: an empty payment pays what is due in cash.

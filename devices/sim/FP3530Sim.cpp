@@ -37,9 +37,10 @@ void setBit(FP3530Sim::Status& status, Bit bit) {
 
 // The four check-sum digits of `covered`: the sum of its bytes, nibble by nibble, each + '0'.
 std::string checkDigits(std::string_view covered) {
-    const unsigned sum = std::accumulate(covered.begin(), covered.end(), 0u, [](unsigned total, char c) {
-                             return total + static_cast<unsigned char>(c);
-                         }) & 0xFFFF;
+    const unsigned sum =
+        std::accumulate(covered.begin(), covered.end(), 0u,
+                        [](unsigned total, char c) { return total + static_cast<unsigned char>(c); }) &
+        0xFFFF;
     return {static_cast<char>('0' + (sum >> 12)), static_cast<char>('0' + ((sum >> 8) & 0xF)),
             static_cast<char>('0' + ((sum >> 4) & 0xF)), static_cast<char>('0' + (sum & 0xF))};
 }
@@ -95,8 +96,8 @@ std::string paymentName(char kind) {
 // Bits per second of a termios speed; 0 when unknown.
 long bitsPerSecond(speed_t speed) {
     static const std::pair<speed_t, long> speeds[] = {
-        {B110, 110},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B2400, 2400},
-        {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
+        {B110, 110},       {B300, 300},       {B600, 600},       {B1200, 1200},   {B2400, 2400},
+        {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400}, {B57600, 57600},
         {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
     };
     for (const auto& [code, bits] : speeds)
@@ -231,7 +232,8 @@ void FP3530Sim::pace(std::size_t bytes) {
     const long speed = bitsPerSecond(::cfgetospeed(&line));
     if (speed == 0) return;
     // Ten bits a byte: start bit, eight data bits, stop bit.
-    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(bytes) * 10'000'000 / speed));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(static_cast<long long>(bytes) * 10'000'000 / speed));
 }
 
 void FP3530Sim::send(std::string_view bytes) {
@@ -318,7 +320,8 @@ void FP3530Sim::handle(const std::string& frame) {
         if (m_lastSequence == sequence) {
             answer = m_lastAnswer; // a resend: answered again, not carried out again
         } else {
-            answer = execute(sequence, static_cast<std::uint8_t>(frame[3]), std::string_view(frame).substr(4, dataLength));
+            answer = execute(sequence, static_cast<std::uint8_t>(frame[3]),
+                             std::string_view(frame).substr(4, dataLength));
             m_lastSequence = sequence;
             m_lastAnswer = answer;
         }
@@ -338,8 +341,8 @@ void FP3530Sim::closeReceiptLocked() {
     ++m_documentCounter;
     m_open->number = m_documentCounter;
     m_open->closed = true;
-    m_open->printed.push_back(
-        centred((m_open->fiscal ? "ФИСКАЛЕН БОН № " : "СЛУЖЕБЕН БОН № ") + std::to_string(m_documentCounter)));
+    m_open->printed.push_back(centred((m_open->fiscal ? "ФИСКАЛЕН БОН № " : "СЛУЖЕБЕН БОН № ") +
+                                      std::to_string(m_documentCounter)));
     m_receipts.push_back(*m_open);
     m_justClosed.push_back(*m_open);
     m_open.reset();
@@ -396,7 +399,8 @@ std::string FP3530Sim::execute(std::uint8_t sequence, std::uint8_t command, std:
             const std::string second = text.substr(lineFeed + 1);
             const std::size_t times = second.find('*');
             const auto quantity = Decimal::parse(second.substr(0, times));
-            const auto price = times == std::string::npos ? std::nullopt : Decimal::parse(second.substr(times + 1));
+            const auto price =
+                times == std::string::npos ? std::nullopt : Decimal::parse(second.substr(times + 1));
             if (quantity && price) {
                 sale.quantity = *quantity;
                 sale.price = *price;
@@ -522,8 +526,8 @@ std::string FP3530Sim::execute(std::uint8_t sequence, std::uint8_t command, std:
         break;
     }
     case 0x4C: // fiscal close status: open flag, items sold, amount, paid (hundredths)
-        reply = fiscalOpen ? "1," + std::to_string(m_open->sales.size()) + ',' + hundredths(m_open->total()) + ',' +
-                                 hundredths(m_open->paid())
+        reply = fiscalOpen ? "1," + std::to_string(m_open->sales.size()) + ',' + hundredths(m_open->total()) +
+                                 ',' + hundredths(m_open->paid())
                            : "0,0,0,0";
         break;
     case 0x2C: { // paper feed: lines, paper

@@ -57,14 +57,18 @@ void expectReceiptState(vmFP3530& printer, bool receiptOpen, long lastDocument) 
     EXPECT_EQ(state->lastDocument, lastDocument);
 }
 
-// The FP-3530 driver on a port whose other end is the simulated printer; the port as the register sets
-// it up for this printer (a 100 ms read time-out).
+// Opens `port` on `path` as the register sets it up for this printer: a 100 ms read time-out.
+void openPrinterPort(vmSerialPort& port, const std::string& path) {
+    port.SetPortName(path);
+    port.SetReadTimeout(100);
+    port.Open();
+}
+
+// The FP-3530 driver on a port whose other end is the simulated printer.
 class FP3530OnSim : public ::testing::Test {
 protected:
     FP3530OnSim() {
-        port.SetPortName(sim.path());
-        port.SetReadTimeout(100);
-        port.Open();
+        openPrinterPort(port, sim.path());
         printer.SetSerialPort(&port);
         printer.SetWorking(true);
         printer.SetDialogs(&dialogs);
@@ -86,9 +90,7 @@ protected:
 class FP3530ByHand : public ::testing::Test {
 protected:
     FP3530ByHand() {
-        port.SetPortName(pty.slavePath());
-        port.SetReadTimeout(100);
-        port.Open();
+        openPrinterPort(port, pty.slavePath());
         printer.SetSerialPort(&port);
         printer.SetWorking(true);
     }
@@ -113,8 +115,8 @@ protected:
 // An answer frame with a correct check sum.
 std::string answerFrame(std::uint8_t sequence, std::uint8_t command, std::string_view data,
                         std::string_view status = std::string(6, '\0')) {
-    std::string covered{static_cast<char>(data.size() + fp3530::AnswerLengthBase), static_cast<char>(sequence),
-                        static_cast<char>(command)};
+    std::string covered{static_cast<char>(data.size() + fp3530::AnswerLengthBase),
+                        static_cast<char>(sequence), static_cast<char>(command)};
     covered += std::string(data) + '\x04' + std::string(status) + '\x05';
     return '\x01' + covered + fp3530::checkSumField(covered) + '\x03';
 }
@@ -125,7 +127,7 @@ TEST(FP3530FramesTest, RequestAndAnswerFrames) {
     // SubTotal as the first command: length 0x26, sequence 0x21, check sum 0x00E0.
     EXPECT_EQ(fp3530::requestFrame(0x21, 0x33, "10"), "\x01\x26\x21\x33"
                                                       "10\x05\x30\x30\x3E\x30\x03");
-    EXPECT_EQ(fp3530::checkSumField("\xFF\xFF\xFF"), "\x30\x32\x3F\x3D"); // 0x02FD: every nibble
+    EXPECT_EQ(fp3530::checkSumField("\xFF\xFF\xFF"), "\x30\x32\x3F\x3D");           // 0x02FD: every nibble
     EXPECT_EQ(fp3530::checkSumField(std::string(300, '\xFF')), "\x32\x3A\x3D\x34"); // 0x12AD4 kept to 16 bits
 
     const std::string noData("\x01\x2B\x21\x3E\x04\0\0\0\0\0\0\x05\x30\x30\x39\x33\x03", 17);
@@ -163,9 +165,8 @@ TEST(FP3530FramesTest, StatusConditionsInTheirOrder) {
 
 TEST_F(FP3530ByHand, WorkedFramesGoOutByteForByte) {
     // The first command after start-up carries sequence 0x21; the answer's first field is in hundredths.
-    const std::string subTotal = answerWith(answerFrame(0x21, 0x33, "1250,0,1250,0,0"), [&] {
-        EXPECT_EQ(printer.SubTotal(), dec("12.50"));
-    });
+    const std::string subTotal = answerWith(answerFrame(0x21, 0x33, "1250,0,1250,0,0"),
+                                            [&] { EXPECT_EQ(printer.SubTotal(), dec("12.50")); });
     EXPECT_EQ(subTotal, "\x01\x26\x21\x33"
                         "10\x05\x30\x30\x3E\x30\x03");
 
@@ -176,14 +177,12 @@ TEST_F(FP3530ByHand, WorkedFramesGoOutByteForByte) {
     EXPECT_EQ(sale, "\x01\x46\x22\x31\x95\xAB\xBF\xA1\x0A       2.000   *   1.50\x09\x81"
                     "3.00\x05\x30\x38\x31\x31\x03");
 
-    const std::string cardPayment = answerWith(answerFrame(0x23, 0x35, "P,0"), [&] {
-        EXPECT_TRUE(printer.Total(dec("12.5"), "P"));
-    });
+    const std::string cardPayment =
+        answerWith(answerFrame(0x23, 0x35, "P,0"), [&] { EXPECT_TRUE(printer.Total(dec("12.5"), "P")); });
     EXPECT_EQ(cardPayment, "\x01\x2F\x23\x35 \x0A \x09P+12.50\x05\x30\x32\x35\x30\x03");
 
-    const std::string cashPayment = answerWith(answerFrame(0x24, 0x35, "P,0"), [&] {
-        EXPECT_TRUE(printer.Total({}, ""));
-    });
+    const std::string cashPayment =
+        answerWith(answerFrame(0x24, 0x35, "P,0"), [&] { EXPECT_TRUE(printer.Total({}, "")); });
     EXPECT_EQ(cashPayment, "\x01\x26\x24\x35\x0A\x09\x05\x30\x30\x39\x37\x03");
 
     // Commands refused before anything is sent.
@@ -199,6 +198,40 @@ TEST_F(FP3530ByHand, WorkedFramesGoOutByteForByte) {
         EXPECT_TRUE(printer.PrintFiscalFreeText("Благодарим за посещението!!!"));
     });
     EXPECT_EQ(text.substr(0, 4), "\x01\x40\x25\x36");
+}
+
+TEST_F(FP3530ByHand, CommandsAndTheirData) {
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+        std::uint8_t command;
+        std::string data; // as it goes out, in the printer's code page
+    } cases[] = {
+        {"till, not the text", [&] { return printer.OpenFiscalBon("7", "5713", "not sent", 2); }, 0x30,
+         "7,5713,2"},
+        // 1.5 × 0.01 = 0.015 is 0.02, half away from zero (binary floating point gives 0.01).
+        {"amount rounded exactly", [&] { return printer.SellItem("1", "A", dec("1.5"), dec("0.01"), "4"); },
+         0x31,
+         "A\n       1.500   *   0.01\t\x83"
+         "0.02"},
+        {"dates",
+         [&] {
+             return printer.ReportFMDetailByDate({2026, 12, 3}, {2027, 1, 15});
+         },
+         0x5E, "031226,150127"},
+        {"operator name", [&] { return printer.SetOperatorName(3, "Мария"); }, 0x66,
+         "3,5713,\x8C\xA0\xB0\xA8\xBF"},
+        {"feed", [&] { return printer.PaperFeed(5, 1); }, 0x2C, "5,1"},
+        {"data cut to 93 bytes", [&] { return printer.PrintNonFiscalText(std::string(100, 'z')); }, 0x2A,
+         std::string(93, 'z')},
+    };
+    std::uint8_t sequence = 0x21;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string frame =
+            answerWith(answerFrame(sequence, c.command, ""), [&] { EXPECT_TRUE(c.call()); });
+        EXPECT_EQ(frame, fp3530::requestFrame(sequence++, c.command, c.data));
+    }
 }
 
 TEST_F(FP3530ByHand, AnswersThatAreNotValid) {
@@ -222,7 +255,8 @@ TEST_F(FP3530ByHand, AnswersThatAreNotValid) {
     // An answer cut short after the status: the exchange names the missing part.
     const std::string whole = answerFrame(0x24, 0x4A, "");
     answerWith(whole.substr(0, 11), [&] {
-        EXPECT_EQ(raised([&] { printer.VerifyPrinterStatus(); }), "OpenFiscalBon. Reading postamable failed.");
+        EXPECT_EQ(raised([&] { printer.VerifyPrinterStatus(); }),
+                  "OpenFiscalBon. Reading postamable failed.");
     });
 
     // Texts come back from the printer's code page as UTF-8; the operator's name is after the last comma.
@@ -292,7 +326,8 @@ TEST_F(FP3530OnSim, SilentPrinterFailsAfterOneResend) {
     mustFinish([&] {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(raised([&] { printer.VerifyPrinterStatus(); }), "OpenFiscalBon. Timeout.");
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         std::cout << "silent printer: the command failed after " << took.count() << " ms (two attempts)\n";
     });
     EXPECT_EQ(printer.ErrorCode(), fp3530::AnswerTimedOut);
@@ -420,11 +455,10 @@ TEST_F(FP3530OnSim, LostCloseAnswerIsNotClosedTwice) {
 }
 
 TEST_F(FP3530OnSim, CloseOpenedBonResolvesWhatIsLeftOpen) {
-    const std::string annulQuestion =
-        "ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:\n"
-        "             ОБЩО:3.80, ДГ А:0.80, ДГ Б:3.00, ДГ В:0.00, ДГ Г:0.00\n"
-        "             Брой продадени артикули :2.\n"
-        "Да АНУЛИРАМ ли продажбата ?";
+    const std::string annulQuestion = "ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:\n"
+                                      "             ОБЩО:3.80, ДГ А:0.80, ДГ Б:3.00, ДГ В:0.00, ДГ Г:0.00\n"
+                                      "             Брой продадени артикули :2.\n"
+                                      "Да АНУЛИРАМ ли продажбата ?";
     const std::string payQuestion = "ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:             \t\t\n"
                                     "ОБЩО:3.80, ДГ А:0.80, ДГ Б:3.00, ДГ В:0.00, ДГ Г:0.00\n"
                                     "Брой продадени артикули :                 2.\n"
@@ -440,7 +474,10 @@ TEST_F(FP3530OnSim, CloseOpenedBonResolvesWhatIsLeftOpen) {
         bool closed;
         Decimal total; // of the closed receipt
     } cases[] = {
-        {"no sums: closed", false, true, false,
+        {"no sums: closed",
+         false,
+         true,
+         false,
          {"ВНИМАНИЕ! Има отворен фискален бон без натрупани суми.\nФискалния бон ще бъде затворен."},
          {},
          true,
@@ -453,9 +490,7 @@ TEST_F(FP3530OnSim, CloseOpenedBonResolvesWhatIsLeftOpen) {
         SCOPED_TRACE(c.name);
         FP3530Sim caseSim;
         vmSerialPort casePort;
-        casePort.SetPortName(caseSim.path());
-        casePort.SetReadTimeout(100);
-        casePort.Open();
+        openPrinterPort(casePort, caseSim.path());
         printer.SetSerialPort(&casePort);
         caseSim.setCanVoid(c.canVoid);
         if (c.withSums)
@@ -506,8 +541,10 @@ TEST_F(FP3530OnSim, PrinterProblemsStopCloseOpenedBon) {
 TEST_F(FP3530OnSim, CashInOutAndServiceReceipt) {
     EXPECT_TRUE(printer.InMoney(dec("10")));
     EXPECT_EQ(raised([&] { printer.OutMoney(dec("20")); }), "Error in OutMoney.Bon Opened or Wrong sum!");
-    EXPECT_EQ(dialogs.messages,
-              Texts{"Не може да бъде въведана желата сума!\n Има отворен бон или сумата е по-голяма от наличната!"});
+    EXPECT_EQ(
+        dialogs.messages,
+        Texts{
+            "Не може да бъде въведана желата сума!\n Има отворен бон или сумата е по-голяма от наличната!"});
     EXPECT_TRUE(printer.OutMoney(dec("2.5")));
     EXPECT_EQ(sim.cashInDrawer(), dec("7.50"));
     EXPECT_EQ(sim.frames().back().substr(4, 5), "-2.50");
