@@ -81,6 +81,8 @@ using common::formatText;
 constexpr auto AnswerPause = std::chrono::milliseconds(300);
 // A command fails at the third failed attempt (time-outs and NAKs counted together).
 constexpr int MaxFailures = 3;
+// The most bytes dropped after an answer that did not start with a preamble.
+constexpr std::size_t MaxDrainedBytes = 4096;
 // Free text the printer prints on a fiscal receipt is shorter than this.
 constexpr std::size_t FreeTextLimit = 29;
 
@@ -194,9 +196,11 @@ vmFP3530::Attempt vmFP3530::readAnswer(int& failures) {
             throw DeviceError("OpenFiscalBon. NAK Recieved.");
         }
         if (first != Preamble) {
+            // What follows is dropped; a bound keeps a line that never stops from holding the register.
             char drop;
-            while (port.Read(&drop, 1, true) == 1) {
-            }
+            std::size_t dropped = 0;
+            while (dropped < MaxDrainedBytes && port.Read(&drop, 1, true) == 1)
+                ++dropped;
             m_errorCode = BadStartByte;
             throw DeviceError("OpenFiscalBon. Bad preamable.");
         }

@@ -62,6 +62,7 @@ public:
     FP3530Sim(const FP3530Sim&) = delete;
     FP3530Sim& operator=(const FP3530Sim&) = delete;
 
+    // While the simulator runs its thread reads the pty: unplug it with hangUp() below.
     PtyPeer& pty() { return m_pty; }
     const std::string& path() const { return m_pty.slavePath(); }
     SimFaults& faults() { return m_faults; }

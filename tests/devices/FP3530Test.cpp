@@ -443,10 +443,12 @@ TEST_F(FP3530OnSim, LostCloseAnswerIsNotClosedTwice) {
     ASSERT_TRUE(printer.Total(dec("3.80"), "P"));
     const long before = sim.documentCounter();
     sim.faults().lostAnswers = 1;
+    printer.SetDoubleBon(true);
     EXPECT_TRUE(printer.CloseFiscalBon()); // the resend after the time-out gets the stored answer
+    EXPECT_EQ(sim.duplicatesPrinted(), 1);
     const Texts frames = sim.frames();
-    ASSERT_GE(frames.size(), 2u);
-    EXPECT_EQ(frames[frames.size() - 1], frames[frames.size() - 2]);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[frames.size() - 2], frames[frames.size() - 3]); // the close, then the duplicate
     EXPECT_EQ(sim.documentCounter(), before + 1);
     ASSERT_EQ(sim.receipts().size(), 1u);
     EXPECT_TRUE(sim.receipts()[0].closed);
