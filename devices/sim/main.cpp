@@ -39,8 +39,8 @@ int usage(std::ostream& out, int status) {
            "a code\n"
            "       velmora-devsim epson                          an Epson fiscal printer; shows each receipt "
            "it closes\n"
-           "       velmora-devsim fp3530                         an FP-3530 fiscal printer; shows each receipt "
-           "it closes\n"
+           "       velmora-devsim fp3530                         an FP-3530 fiscal printer; shows each "
+           "receipt it closes\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
 }
