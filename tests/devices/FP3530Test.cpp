@@ -361,9 +361,11 @@ TEST_F(FP3530OnSim, UnpluggedPrinterFailsCleanly) {
     ASSERT_TRUE(printer.VerifyPrinterStatus());
     sim.hangUp();
     mustFinish([&] {
-        EXPECT_NE(raised([&] { printer.OpenFiscalBon("1", "5713", "", 1); }), "");
+        // The line refuses the frame at once: no waiting for an answer that cannot come.
+        EXPECT_EQ(raised([&] { printer.OpenFiscalBon("1", "5713", "", 1); }),
+                  "OpenFiscalBon. Writing command failed.");
         EXPECT_EQ(printer.QueryReceiptState(), std::nullopt);
-        EXPECT_NE(raised([&] { printer.CloseOpenedBon(); }), "");
+        EXPECT_EQ(raised([&] { printer.CloseOpenedBon(); }), "OpenFiscalBon. Writing command failed.");
     });
 }
 
