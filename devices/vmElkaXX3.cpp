@@ -42,8 +42,12 @@ std::string keyCodesData(std::string_view keys) {
     return static_cast<char>(keys.size()) + std::string(keys);
 }
 
+common::Decimal typedQuantity(const common::Decimal& quantity) {
+    return quantity.rounded(3);
+}
+
 std::string quantityKeys(const common::Decimal& quantity) {
-    std::string keys = common::formatText("%0.03f", quantity);
+    std::string keys = common::formatText("%0.03f", typedQuantity(quantity));
     for (char& c : keys)
         if (c == '.') c = KeyDecimalPoint;
     return KeyQuantity + keys + KeyMultiply;
@@ -71,7 +75,7 @@ std::string articleData(std::string_view nameField, std::uint32_t priceHundredth
 }
 
 std::int64_t lineAmountInHundredths(const common::Decimal& quantity, std::uint32_t priceHundredths) {
-    return (quantity * common::Decimal::fromInt(priceHundredths)).unitsAt(0);
+    return (typedQuantity(quantity) * common::Decimal::fromInt(priceHundredths)).unitsAt(0);
 }
 
 } // namespace elka
@@ -137,6 +141,10 @@ bool vmElkaXX3::ProgrammArticle(std::string_view name, const Decimal& price) {
 
 bool vmElkaXX3::SellItem(std::string_view, std::string_view name, const Decimal& quantity, const Decimal& price,
                          std::string_view) {
+    // A quantity the register refuses would leave its article key to sell one piece.
+    const Decimal typed = elka::typedQuantity(quantity);
+    if (typed.isZero()) return true;
+    if (typed.isNegative()) return false;
     const std::optional<std::uint32_t> hundredths = elka::priceInHundredths(price);
     // Selling after a failed step would sell the article programmed before, or another quantity.
     if (!hundredths || !programArticle(elka::articleNameField(name), *hundredths) ||

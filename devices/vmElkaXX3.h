@@ -57,6 +57,8 @@ std::optional<Answer> parseAnswer(std::string_view bytes);
 
 // Data of the key-codes command: the number of codes, then the codes.
 std::string keyCodesData(std::string_view keys);
+// The quantity as the register gets it: three decimals, rounded half away from zero.
+common::Decimal typedQuantity(const common::Decimal& quantity);
 // 0x1C, the quantity as "%0.03f" with 0x1E in place of the decimal point, 0x1A.
 std::string quantityKeys(const common::Decimal& quantity);
 // The price in hundredths, rounded half away from zero; nothing when it is negative or beyond 32 bits.
@@ -65,8 +67,8 @@ std::optional<std::uint32_t> priceInHundredths(const common::Decimal& price);
 std::string articleNameField(std::string_view utf8Name);
 // The 36 bytes that program article 1 with this name field and price.
 std::string articleData(std::string_view nameField, std::uint32_t priceHundredths);
-// What a line adds to the receipt's total in hundredths: quantity × price in hundredths, rounded half away
-// from zero to a whole hundredth (1.5 × 250 adds 375), as the register adds it.
+// What a line adds to the receipt's total in hundredths: the typed quantity × price in hundredths, rounded
+// half away from zero to a whole hundredth (1.5 × 250 adds 375), as the register adds it.
 std::int64_t lineAmountInHundredths(const common::Decimal& quantity, std::uint32_t priceHundredths);
 
 } // namespace elka
@@ -88,7 +90,8 @@ public:
     // register took it, sells article 1, waits until the register's total reaches the running total (both
     // waits together at most 10 status polls). True when the register answered the sale with 0xFF 0xFF.
     // False at once, without selling, when the article or the quantity did not reach the register; a sale
-    // the register refused adds nothing to the running total and is not waited for.
+    // the register refused adds nothing to the running total and is not waited for. A quantity of 0 (at
+    // three decimals) sells nothing and is true; a negative one cannot be sold by keys and is false.
     bool SellItem(std::string_view plu, std::string_view name, const Decimal& quantity, const Decimal& price,
                   std::string_view taxGroup) override;
     // The payment key: pays the whole receipt in cash; the register closes the receipt. True when the

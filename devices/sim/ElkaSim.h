@@ -25,7 +25,7 @@ namespace velmora::devices::sim {
 // - 0x2C status. Data, 10 bytes: 0..3 the open receipt's total in hundredths, most significant first
 //   (0 when no receipt is open); 4 the state bits StatusPaperOut, StatusMemoryFull; 5 is 1 once a typed
 //   quantity was taken (after `readyAfterPolls` status answers that still show 0); 6..7 the number of the
-//   last receipt; 8 zero; 9 is 1 while a receipt is open.
+//   last receipt opened; 8 zero; 9 is 1 while a receipt is open.
 // - 0x50 open a receipt; 0x46 program an article (36 bytes; this register keeps article 1 only);
 //   0x2D key codes (data: k, then k codes). Their answer is two bytes: 0xFF 0xFF when done, otherwise
 //   0x00 and one of the Refusal codes.

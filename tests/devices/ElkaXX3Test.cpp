@@ -38,17 +38,21 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// The driver on a port whose other end is the simulated register; the port waits for a byte as long as
-// the register's port in the device holder does.
-class ElkaOnPty : public ::testing::Test {
+// Opens `port` on the line and attaches the driver; the port waits for a byte as long as the register's
+// port in the device holder does.
+void connect(vmElkaXX3& driver, vmSerialPort& port, const std::string& linePath) {
+    port.SetReadTimeout(100);
+    port.SetPortName(linePath);
+    port.Open();
+    ASSERT_TRUE(port.Enabled());
+    driver.SetSerialPort(&port);
+    driver.SetWorking(true);
+}
+
+// The driver on a port whose other end is the simulated register.
+class ElkaXX3OnPty : public ::testing::Test {
 protected:
-    ElkaOnPty() {
-        port.SetReadTimeout(100);
-        port.SetPortName(sim.path());
-        port.Open();
-        elka.SetSerialPort(&port);
-        elka.SetWorking(true);
-    }
+    ElkaXX3OnPty() { connect(elka, port, sim.path()); }
     long statusPolls() const {
         const std::vector<ElkaSim::Request> requests = sim.requests();
         return std::count_if(requests.begin(), requests.end(),
@@ -61,14 +65,9 @@ protected:
 };
 
 // The driver on a port whose other end the test plays by hand, byte by byte.
-class ElkaOnHandPlayedLine : public ::testing::Test {
+class ElkaXX3OnHandPlayedLine : public ::testing::Test {
 protected:
-    ElkaOnHandPlayedLine() {
-        port.SetReadTimeout(100);
-        port.SetPortName(line.slavePath());
-        port.Open();
-        elka.SetSerialPort(&port);
-    }
+    ElkaXX3OnHandPlayedLine() { connect(elka, port, line.slavePath()); }
     // Runs a status request on its own thread, answers it with `answer` and returns the request the
     // register got and whether the driver took the answer.
     std::pair<std::string, bool> statusAnswered(const std::string& answer) {
@@ -137,6 +136,7 @@ TEST(ElkaXX3Test, ExactNumbersOfTheSaleLine) {
         std::int64_t amount;
     } amounts[] = {
         {"1.5", 250, 375}, {"2", 125, 250}, {"0.333", 100, 33}, {"0.335", 100, 34}, {"0.001", 49, 0},
+        {"1.2345", 100, 124}, // the register multiplies the 1.235 it was typed, not 1.2345
     };
     for (const auto& a : amounts)
         EXPECT_EQ(elka::lineAmountInHundredths(dec(a.quantity), a.price), a.amount) << a.quantity;
@@ -161,7 +161,7 @@ TEST(ElkaXX3Test, AnswersTakenApart) {
         EXPECT_FALSE(elka::parseAnswer(broken));
 }
 
-TEST_F(ElkaOnHandPlayedLine, TheDriverTakesOnlyWholeAnswersWithTheirCheckByte) {
+TEST_F(ElkaXX3OnHandPlayedLine, TheDriverTakesOnlyWholeAnswersWithTheirCheckByte) {
     const std::string good = bytes({0xAA, 0x55, 0x42, 0x2C, 0x02, 0x01, 0x02, 0x8D});
     std::string badCheck = good;
     badCheck[2] = 0x43; // the sequence byte changed on the line: the check byte no longer fits
@@ -190,7 +190,7 @@ TEST_F(ElkaOnHandPlayedLine, TheDriverTakesOnlyWholeAnswersWithTheirCheckByte) {
     }
 }
 
-TEST_F(ElkaOnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
+TEST_F(ElkaXX3OnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
     elka.SetSerialPort(nullptr); // the test writes to the register itself
     const std::string status = elka::frame(0, elka::Status, "");
     std::string damaged = status;
@@ -225,7 +225,7 @@ TEST_F(ElkaOnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
     EXPECT_EQ(statusPolls(), 3);
 }
 
-TEST_F(ElkaOnPty, WholeReceiptIntoTheRegistersRecord) {
+TEST_F(ElkaXX3OnPty, WholeReceiptIntoTheRegistersRecord) {
     ASSERT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
     ASSERT_TRUE(elka.SellItem("000001", "Ябълка", dec("1.5"), dec("2.50"), "2"));
     EXPECT_EQ(elka.runningTotal(), 375u);
@@ -277,7 +277,22 @@ TEST_F(ElkaOnPty, WholeReceiptIntoTheRegistersRecord) {
     EXPECT_EQ(sim.receipts().back().number, 2);
 }
 
-TEST_F(ElkaOnPty, ARegisterThatNeverTakesTheQuantityEndsTheWaitAtTheLimit) {
+TEST_F(ElkaXX3OnPty, QuantitiesAsTheRegisterTakesThem) {
+    ASSERT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
+    const std::size_t opened = sim.requests().size();
+    EXPECT_TRUE(elka.SellItem("1", "Нищо", dec("0.0004"), dec("1.00"), "2"));  // 0.000: nothing to sell
+    EXPECT_FALSE(elka.SellItem("1", "Връщане", dec("-1"), dec("1.00"), "2")); // no key sells it back
+    EXPECT_EQ(sim.requests().size(), opened);
+
+    const long before = statusPolls();
+    ASSERT_TRUE(elka.SellItem("1", "Сирене", dec("1.2345"), dec("1.00"), "2"));
+    EXPECT_EQ(sim.receipts().back().lines.at(0).quantity, dec("1.235"));
+    EXPECT_EQ(sim.receipts().back().total, dec("1.24"));
+    EXPECT_EQ(elka.runningTotal(), 124u);
+    EXPECT_EQ(statusPolls() - before, 2); // both totals agree, so the wait ends at once
+}
+
+TEST_F(ElkaXX3OnPty, ARegisterThatNeverTakesTheQuantityEndsTheWaitAtTheLimit) {
     ASSERT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
     sim.setReadyAfterPolls(-1);
     const long before = statusPolls();
@@ -288,7 +303,7 @@ TEST_F(ElkaOnPty, ARegisterThatNeverTakesTheQuantityEndsTheWaitAtTheLimit) {
     EXPECT_EQ(sim.receipts().back().lines.size(), 1u);
 }
 
-TEST_F(ElkaOnPty, ARefusedSaleIsFalseAndAddsNothing) {
+TEST_F(ElkaXX3OnPty, ARefusedSaleIsFalseAndAddsNothing) {
     const struct {
         const char* what;
         bool openFirst;
@@ -302,11 +317,8 @@ TEST_F(ElkaOnPty, ARefusedSaleIsFalseAndAddsNothing) {
         SCOPED_TRACE(c.what);
         ElkaSim cashRegister;
         vmSerialPort line;
-        line.SetReadTimeout(100);
-        line.SetPortName(cashRegister.path());
-        line.Open();
         vmElkaXX3 driver;
-        driver.SetSerialPort(&line);
+        connect(driver, line, cashRegister.path());
         if (c.openFirst) {
             ASSERT_TRUE(driver.OpenFiscalBon("1", "5713", "", 1));
         }
@@ -322,7 +334,7 @@ TEST_F(ElkaOnPty, ARefusedSaleIsFalseAndAddsNothing) {
     EXPECT_TRUE(sim.receipts().empty());
 }
 
-TEST_F(ElkaOnPty, LostAnswersAndIgnoredFrames) {
+TEST_F(ElkaXX3OnPty, LostAnswersAndIgnoredFrames) {
     sim.faults().lostAnswers = 1; // the receipt opens; its answer is lost, the status tells
     EXPECT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
     EXPECT_EQ(sim.receipts().size(), 1u);
@@ -338,7 +350,7 @@ TEST_F(ElkaOnPty, LostAnswersAndIgnoredFrames) {
     EXPECT_EQ(sim.receipts().back().lines.size(), 1u);
 }
 
-TEST_F(ElkaOnPty, ASilentOrUnpluggedRegisterFailsCleanly) {
+TEST_F(ElkaXX3OnPty, ASilentOrUnpluggedRegisterFailsCleanly) {
     ASSERT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
     ASSERT_TRUE(elka.SellItem("1", "Хляб", dec("1"), dec("1.20"), "2"));
     sim.faults().silent = true;
@@ -365,7 +377,7 @@ TEST_F(ElkaOnPty, ASilentOrUnpluggedRegisterFailsCleanly) {
     EXPECT_TRUE(noPort.CloseFiscalBon()); // nothing to send
 }
 
-TEST_F(ElkaOnPty, TheRestKeepsTheBaseAnswers) {
+TEST_F(ElkaXX3OnPty, TheRestKeepsTheBaseAnswers) {
     EXPECT_FALSE(elka.InitFiscalPrinter());
     EXPECT_EQ(elka.SubTotal(), Decimal{});
     EXPECT_FALSE(elka.OpenNonFiscalBon());
