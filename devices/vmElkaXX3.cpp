@@ -20,8 +20,9 @@ std::uint8_t checkByte(std::uint8_t sequence, std::uint8_t command, std::string_
 
 std::string frame(std::uint8_t sequence, std::uint8_t command, std::string_view data) {
     if (data.size() > MaxFrameData) throw std::length_error("Elka frame data too long");
-    std::string bytes{static_cast<char>(FrameStart0), static_cast<char>(FrameStart1), static_cast<char>(sequence),
-                      static_cast<char>(command), static_cast<char>(data.size())};
+    std::string bytes{static_cast<char>(FrameStart0), static_cast<char>(FrameStart1),
+                      static_cast<char>(sequence), static_cast<char>(command),
+                      static_cast<char>(data.size())};
     bytes += data;
     bytes += static_cast<char>(checkByte(sequence, command, data));
     return bytes;
@@ -34,7 +35,8 @@ std::optional<Answer> parseAnswer(std::string_view bytes) {
     if (byte(0) != FrameStart0 || byte(1) != FrameStart1 || bytes.size() != FrameHeaderSize + n + 1)
         return std::nullopt;
     Answer answer{byte(2), byte(3), std::string(bytes.substr(FrameHeaderSize, n))};
-    if (checkByte(answer.sequence, answer.command, answer.data) != byte(FrameHeaderSize + n)) return std::nullopt;
+    if (checkByte(answer.sequence, answer.command, answer.data) != byte(FrameHeaderSize + n))
+        return std::nullopt;
     return answer;
 }
 
@@ -139,8 +141,8 @@ bool vmElkaXX3::ProgrammArticle(std::string_view name, const Decimal& price) {
     return hundredths && programArticle(elka::articleNameField(name), *hundredths);
 }
 
-bool vmElkaXX3::SellItem(std::string_view, std::string_view name, const Decimal& quantity, const Decimal& price,
-                         std::string_view) {
+bool vmElkaXX3::SellItem(std::string_view, std::string_view name, const Decimal& quantity,
+                         const Decimal& price, std::string_view) {
     // A quantity the register refuses would leave its article key to sell one piece.
     const Decimal typed = elka::typedQuantity(quantity);
     if (typed.isZero()) return true;
@@ -161,7 +163,8 @@ bool vmElkaXX3::SellItem(std::string_view, std::string_view name, const Decimal&
         poll();
 
     const char sellArticle[] = {static_cast<char>('0' + elka::SaleArticle), elka::KeyArticle};
-    const bool sold = sendKeys({sellArticle, sizeof sellArticle}) && answerByte(0) == Sold && answerByte(1) == Sold;
+    const bool sold =
+        sendKeys({sellArticle, sizeof sellArticle}) && answerByte(0) == Sold && answerByte(1) == Sold;
     if (!sold) return false;
 
     m_runningTotal += static_cast<std::uint32_t>(elka::lineAmountInHundredths(quantity, *hundredths));

@@ -141,11 +141,16 @@ void ElkaSim::takeFrames() {
 
 std::string ElkaSim::carryOut(const Request& request) {
     switch (request.command) {
-    case CmdStatus: return status();
-    case CmdOpenReceipt: return openReceipt();
-    case CmdProgramArticle: return programArticle(request.data);
-    case CmdKeyCodes: return pressKeys(request.data);
-    default: return refused(BadInput);
+    case CmdStatus:
+        return status();
+    case CmdOpenReceipt:
+        return openReceipt();
+    case CmdProgramArticle:
+        return programArticle(request.data);
+    case CmdKeyCodes:
+        return pressKeys(request.data);
+    default:
+        return refused(BadInput);
     }
 }
 
@@ -165,7 +170,8 @@ std::string ElkaSim::status() {
     const bool ready = m_quantity && readyAfter >= 0 && m_statusPollsSinceQuantity >= readyAfter;
     if (m_quantity) ++m_statusPollsSinceQuantity;
     const int lastNumber = m_receipts.empty() ? 0 : m_receipts.back().number;
-    const std::uint8_t bits = (m_faults.paperOut ? StatusPaperOut : 0) | (m_faults.memoryFull ? StatusMemoryFull : 0);
+    const std::uint8_t bits =
+        (m_faults.paperOut ? StatusPaperOut : 0) | (m_faults.memoryFull ? StatusMemoryFull : 0);
     std::string data;
     for (const int shift : {24, 16, 8, 0})
         data += static_cast<char>((total >> shift) & 0xFF);
@@ -236,9 +242,12 @@ std::string ElkaSim::pressKey(char key) {
         m_statusPollsSinceQuantity = 0;
         return Done;
     }
-    case KeyArticle: return sellArticle();
-    case KeyPayment: return pay();
-    default: return refused(BadInput);
+    case KeyArticle:
+        return sellArticle();
+    case KeyPayment:
+        return pay();
+    default:
+        return refused(BadInput);
     }
 }
 
@@ -277,7 +286,8 @@ std::string ElkaSim::pay() {
 
 std::string renderElkaReceipt(const ElkaSim::Receipt& receipt) {
     const std::string rule(ReceiptWidth, '-');
-    std::string text = centred("ELKA") + centred(common::formatText("КАСОВ БОН № %04d", receipt.number)) + rule + '\n';
+    std::string text =
+        centred("ELKA") + centred(common::formatText("КАСОВ БОН № %04d", receipt.number)) + rule + '\n';
     for (const ElkaSim::Line& line : receipt.lines)
         text += line.name + '\n' +
                 edges(common::formatText("  %.3f x %.2f", line.quantity, line.price),

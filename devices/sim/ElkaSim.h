@@ -40,7 +40,8 @@ public:
         NoPaper = 0x02,
         FiscalMemoryFull = 0x03,
         UnknownArticle = 0x04,
-        BadInput = 0x05, // unknown key or command, a quantity that is not a number, article data of a wrong size
+        BadInput =
+            0x05, // unknown key or command, a quantity that is not a number, article data of a wrong size
         ReceiptAlreadyOpen = 0x06,
     };
 

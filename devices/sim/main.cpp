@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -26,9 +26,9 @@ int usage(std::ostream& out, int status) {
            "prints\n"
            "       velmora-devsim scanner                        a barcode scanner; sends each line typed as "
            "a code\n"
-           "       velmora-devsim elka [--ready-after N]          an Elka cash register; shows each receipt "
+           "       velmora-devsim elka [--ready-after N]         an Elka cash register; shows each receipt "
            "as it closes,\n"
-           "                                                     takes fault commands on standard input\n"
+           "                                                    takes fault commands on standard input\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
 }
@@ -37,7 +37,8 @@ int usage(std::ostream& out, int status) {
 // commands.
 int runElka(int readyAfterPolls) {
     using namespace velmora::devices::sim;
-    ElkaSim cashRegister([](const ElkaSim::Receipt& receipt) { std::cout << renderElkaReceipt(receipt) << std::endl; });
+    ElkaSim cashRegister(
+        [](const ElkaSim::Receipt& receipt) { std::cout << renderElkaReceipt(receipt) << std::endl; });
     cashRegister.setReadyAfterPolls(readyAfterPolls);
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
@@ -54,7 +55,8 @@ int runElka(int readyAfterPolls) {
         for (std::size_t end; (end = typed.find('\n')) != std::string::npos; typed.erase(0, end + 1)) {
             const std::string command = typed.substr(0, end);
             if (command.empty()) continue;
-            std::cerr << (cashRegister.faults().apply(command) ? "ok: " : "not understood: ") << command << '\n';
+            std::cerr << (cashRegister.faults().apply(command) ? "ok: " : "not understood: ") << command
+                      << '\n';
         }
     }
     return 0;

@@ -91,8 +91,8 @@ TEST(ElkaXX3Test, FramesByteForByte) {
     EXPECT_EQ(elka::frame(3, elka::KeyCodes, elka::keyCodesData(elka::quantityKeys(dec("1.5")))),
               bytes({0xAA, 0x55, 0x03, 0x2D, 0x08, 0x07, 0x1C, '1', 0x1E, '5', '0', '0', 0x1A, 0xA7}));
     // Article 1 at 2.50 (price bytes 00 00 00 FA), its name padded to 12 in the printer code page.
-    const std::string article = bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0xFA, 0x00, 0x10, 0x00, 0x01, 0x00, 0x01,
-                                       0x00, 0x00, 0x00, 0x00, 0x9F, 0xA1, 0xBA, 0xAB, 0xAA, 0xA0}) +
+    const std::string article = bytes({0x00, 0x01, 0x00, 0x00, 0x00, 0xFA, 0x00, 0x10, 0x00, 0x01, 0x00,
+                                       0x01, 0x00, 0x00, 0x00, 0x00, 0x9F, 0xA1, 0xBA, 0xAB, 0xAA, 0xA0}) +
                                 std::string(6, ' ') + std::string(8, '\0');
     EXPECT_EQ(elka::frame(0, elka::ProgramArticle, elka::articleData(elka::articleNameField("Ябълка"), 250)),
               bytes({0xAA, 0x55, 0x00, 0x46, 0x24}) + article + bytes({0xDA}));
@@ -123,9 +123,9 @@ TEST(ElkaXX3Test, ExactNumbersOfTheSaleLine) {
         const char* price;
         std::optional<std::uint32_t> hundredths;
     } prices[] = {
-        {"2.50", 250},    {"1.15", 115}, // "%.0f" of 1.15 × 100 in binary would give 114
-        {"0.005", 1},     {"0.004", 0},  {"42949672.95", 4294967295u},
-        {"42949672.96", std::nullopt},   {"-1", std::nullopt},
+        {"2.50", 250},        {"1.15", 115}, // "%.0f" of 1.15 × 100 in binary would give 114
+        {"0.005", 1},         {"0.004", 0},  {"42949672.95", 4294967295u}, {"42949672.96", std::nullopt},
+        {"-1", std::nullopt},
     };
     for (const auto& p : prices)
         EXPECT_EQ(elka::priceInHundredths(dec(p.price)), p.hundredths) << p.price;
@@ -135,8 +135,8 @@ TEST(ElkaXX3Test, ExactNumbersOfTheSaleLine) {
         std::uint32_t price;
         std::int64_t amount;
     } amounts[] = {
-        {"1.5", 250, 375}, {"2", 125, 250}, {"0.333", 100, 33}, {"0.335", 100, 34}, {"0.001", 49, 0},
-        {"1.2345", 100, 124}, // the register multiplies the 1.235 it was typed, not 1.2345
+        {"1.5", 250, 375}, {"2", 125, 250},      {"0.333", 100, 33}, {"0.335", 100, 34},
+        {"0.001", 49, 0},  {"1.2345", 100, 124}, // the register multiplies the 1.235 it was typed, not 1.2345
     };
     for (const auto& a : amounts)
         EXPECT_EQ(elka::lineAmountInHundredths(dec(a.quantity), a.price), a.amount) << a.quantity;
@@ -209,7 +209,8 @@ TEST_F(ElkaXX3OnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         port.PurgeInOut();
-        ASSERT_EQ(port.Write(c.sent.data(), static_cast<int>(c.sent.size())), static_cast<int>(c.sent.size()));
+        ASSERT_EQ(port.Write(c.sent.data(), static_cast<int>(c.sent.size())),
+                  static_cast<int>(c.sent.size()));
         std::this_thread::sleep_for(200ms);
         std::string answer(16, '\0');
         answer.resize(static_cast<std::size_t>(std::max(0, port.Read(answer.data(), 16, true))));
@@ -280,7 +281,7 @@ TEST_F(ElkaXX3OnPty, WholeReceiptIntoTheRegistersRecord) {
 TEST_F(ElkaXX3OnPty, QuantitiesAsTheRegisterTakesThem) {
     ASSERT_TRUE(elka.OpenFiscalBon("1", "5713", "", 1));
     const std::size_t opened = sim.requests().size();
-    EXPECT_TRUE(elka.SellItem("1", "Нищо", dec("0.0004"), dec("1.00"), "2"));  // 0.000: nothing to sell
+    EXPECT_TRUE(elka.SellItem("1", "Нищо", dec("0.0004"), dec("1.00"), "2")); // 0.000: nothing to sell
     EXPECT_FALSE(elka.SellItem("1", "Връщане", dec("-1"), dec("1.00"), "2")); // no key sells it back
     EXPECT_EQ(sim.requests().size(), opened);
 
