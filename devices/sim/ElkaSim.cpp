@@ -98,12 +98,11 @@ void ElkaSim::run() {
         const std::string got = m_pty.receive(20ms);
         const auto now = std::chrono::steady_clock::now();
         std::lock_guard lock(m_mutex);
+        if (now - lastByte > FrameGap) m_input.clear(); // bytes before a pause: a frame left unfinished
         if (!got.empty()) {
             lastByte = now;
             m_input += got;
             takeFrames();
-        } else if (!m_input.empty() && now - lastByte > FrameGap) {
-            m_input.clear();
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <future>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,22 @@ TEST_F(ElkaXX3OnHandPlayedLine, TheDriverTakesOnlyWholeAnswersWithTheirCheckByte
 
 TEST_F(ElkaXX3OnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
     elka.SetSerialPort(nullptr); // the test writes to the register itself
+    // What the register sends back within the driver's pause after `sent`.
+    const auto answerTo = [this](const std::string& sent) {
+        port.PurgeInOut();
+        EXPECT_EQ(port.Write(sent.data(), static_cast<int>(sent.size())), static_cast<int>(sent.size()));
+        std::this_thread::sleep_for(200ms);
+        std::string answer(16, '\0');
+        answer.resize(static_cast<std::size_t>(std::max(0, port.Read(answer.data(), 16, true))));
+        return answer;
+    };
+    const auto expectStatusAnswer = [](const std::string& answer) {
+        const std::optional<elka::Answer> parsed = elka::parseAnswer(answer);
+        ASSERT_TRUE(parsed) << "the register's own check byte";
+        EXPECT_EQ(parsed->command, elka::Status);
+        EXPECT_EQ(parsed->data.size(), 10u);
+    };
+
     const std::string status = elka::frame(0, elka::Status, "");
     std::string damaged = status;
     damaged.back() = static_cast<char>(damaged.back() + 1);
@@ -208,22 +225,25 @@ TEST_F(ElkaXX3OnPty, TheRegisterAnswersOnlyFramesWhoseCheckByteHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        port.PurgeInOut();
-        ASSERT_EQ(port.Write(c.sent.data(), static_cast<int>(c.sent.size())),
-                  static_cast<int>(c.sent.size()));
-        std::this_thread::sleep_for(200ms);
-        std::string answer(16, '\0');
-        answer.resize(static_cast<std::size_t>(std::max(0, port.Read(answer.data(), 16, true))));
-        if (!c.answered) {
+        const std::string answer = answerTo(c.sent);
+        if (c.answered)
+            expectStatusAnswer(answer);
+        else
             EXPECT_EQ(answer, "");
-            continue;
-        }
-        const std::optional<elka::Answer> parsed = elka::parseAnswer(answer);
-        ASSERT_TRUE(parsed) << "the register's own check byte";
-        EXPECT_EQ(parsed->command, elka::Status);
-        EXPECT_EQ(parsed->data.size(), 10u);
     }
-    EXPECT_EQ(statusPolls(), 3);
+    EXPECT_EQ(statusPolls(), 3); // only the good frames were carried out
+
+    // Random bytes, many of them frame starts with random lengths, do not upset the register.
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 40);
+    for (int round = 0; round < 200; ++round) {
+        std::string noise = round % 2 ? bytes({0xAA, 0x55}) : std::string();
+        for (int i = length(random); i > 0; --i)
+            noise += static_cast<char>(byte(random));
+        ASSERT_EQ(port.Write(noise.data(), static_cast<int>(noise.size())), static_cast<int>(noise.size()));
+    }
+    std::this_thread::sleep_for(150ms); // a frame the noise left begun is dropped
+    expectStatusAnswer(answerTo(status));
 }
 
 TEST_F(ElkaXX3OnPty, WholeReceiptIntoTheRegistersRecord) {
