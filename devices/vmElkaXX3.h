@@ -82,8 +82,8 @@ public:
     vmElkaXX3();
     ~vmElkaXX3() override { SetSerialPort(nullptr); }
 
-    // Running total 0, opens a receipt, asks the status; true when the status says a
-    // receipt is open (also one a previous run left open).
+    // Running total 0, opens a receipt, asks the status; true when the status says a receipt is open (also
+    // when it is one a previous run left open: the register keeps its lines and its total).
     bool OpenFiscalBon(std::string_view operatorNumber, std::string_view password, std::string_view text,
                        int till) override;
     // Programs article 1 with the name (12 characters) and price, types the quantity, waits until the
