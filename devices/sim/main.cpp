@@ -1,5 +1,6 @@
 // velmora-devsim: a simulated serial device on a new pseudo-terminal, for trying the programs without
 // hardware. The first line of its output is the path to give the program as the device's port.
+#include "devices/sim/ElkaSim.h"
 #include "devices/sim/EpsonSim.h"
 #include "devices/sim/FP3530Sim.h"
 #include "devices/sim/InputLines.h"
@@ -10,12 +11,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace {
+
+using namespace velmora::devices::sim;
 
 std::atomic<bool> stopRequested = false;
 
@@ -37,18 +41,41 @@ int usage(std::ostream& out, int status) {
            "prints\n"
            "       velmora-devsim scanner                        a barcode scanner; sends each line typed as "
            "a code\n"
-           "       velmora-devsim epson                          an Epson fiscal printer; shows each receipt "
-           "it closes\n"
            "       velmora-devsim fp3530                         an FP-3530 fiscal printer; shows each "
            "receipt it closes\n"
+           "       velmora-devsim epson                          an Epson fiscal printer; shows each receipt "
+           "it closes\n"
+           "       velmora-devsim elka [--ready-after N]         an Elka cash register; shows each receipt "
+           "it closes\n"
+           "A fiscal printer takes fault commands on standard input (nak N, lose N, silent on|off, ...).\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
+}
+
+// Runs a simulated fiscal printer until SIGINT, SIGTERM or the end of standard input, whose lines are
+// fault commands; `busy` takes "busy N" where the printer has such a knob.
+int runFiscalPrinter(const std::string& path, const char* name, SimFaults& faults, std::mutex& output,
+                     const std::function<void(int)>& busy = {}) {
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    std::cout << path << std::endl;
+    std::cerr << name << " ready; Ctrl-C or Ctrl-D ends.\n" << SimFaults::help() << (busy ? " | busy N" : "") << '\n';
+    forEachInputLine(stopRequested, [&](std::string_view command) {
+        const std::optional<int> count = busy ? busyCount(command) : std::nullopt;
+        if (count) busy(*count);
+        const bool taken = count || faults.apply(command);
+        std::lock_guard lock(output);
+        if (taken)
+            std::cerr << "ok: " << command << '\n';
+        else if (!command.empty())
+            std::cerr << "not understood: " << command << '\n';
+    });
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    using namespace velmora::devices::sim;
     const std::string device = argc > 1 ? argv[1] : "";
     try {
         if (device == "textprinter") {
@@ -72,55 +99,28 @@ int main(int argc, char** argv) {
             scanner.run(std::cin, std::cout);
             return 0;
         }
+        // Receipts come from the printer's thread; the lock outlives the printer.
+        std::mutex output;
+        auto show = [&output](const std::string& receipt) {
+            std::lock_guard lock(output);
+            std::cout << receipt << std::endl;
+        };
+        if (device == "fp3530" && argc == 2) {
+            FP3530Sim printer;
+            printer.setOnReceiptClosed([&](const FP3530SimReceipt& receipt) { show(receipt.render()); });
+            return runFiscalPrinter(printer.path(), "FP-3530 fiscal printer", printer.faults(), output,
+                                    [&](int bytes) { printer.setBusyBytes(bytes); });
+        }
         if (device == "epson" && argc == 2) {
             EpsonSim printer;
-            std::mutex output; // receipts come from the printer's thread
-            printer.onReceiptClosed([&output](const EpsonSim::Receipt& receipt) {
-                std::lock_guard lock(output);
-                std::cout << EpsonSim::render(receipt) << std::endl;
-            });
-            std::signal(SIGINT, requestStop);
-            std::signal(SIGTERM, requestStop);
-            std::cout << printer.path() << std::endl;
-            std::cerr << "Epson fiscal printer ready; Ctrl-C or Ctrl-D ends.\n"
-                      << SimFaults::help() << " | busy N (polls answered busy after printing)\n";
-            forEachInputLine(stopRequested, [&](std::string_view command) {
-                const std::string_view polls = command.starts_with("busy ") ? command.substr(5) : "";
-                const bool busy = !polls.empty() && polls.size() < 10 &&
-                                  polls.find_first_not_of("0123456789") == polls.npos;
-                if (busy) printer.setBusyPolls(std::stoi(std::string(polls)));
-                if (busy || printer.faults().apply(command)) {
-                    std::lock_guard lock(output);
-                    std::cerr << "ok: " << command << '\n';
-                } else if (!command.empty()) {
-                    std::cerr << SimFaults::help() << " | busy N\n";
-                }
-            });
-            return 0;
+            printer.onReceiptClosed([&](const EpsonSim::Receipt& receipt) { show(EpsonSim::render(receipt)); });
+            return runFiscalPrinter(printer.path(), "Epson fiscal printer", printer.faults(), output,
+                                    [&](int polls) { printer.setBusyPolls(polls); });
         }
-        if (device == "fp3530" && argc == 2) {
-            std::mutex output; // receipts come from the printer's thread; outlives the printer
-            FP3530Sim printer;
-            printer.setOnReceiptClosed([&output](const FP3530SimReceipt& receipt) {
-                std::lock_guard lock(output);
-                std::cout << receipt.render() << std::endl;
-            });
-            std::signal(SIGINT, requestStop);
-            std::signal(SIGTERM, requestStop);
-            std::cout << printer.path() << std::endl;
-            std::cerr << "FP-3530 fiscal printer ready; Ctrl-C or Ctrl-D ends.\n"
-                      << SimFaults::help() << " | busy N (SYN bytes before the next answer)\n";
-            forEachInputLine(stopRequested, [&](std::string_view command) {
-                const std::optional<int> busy = busyCount(command);
-                if (busy) printer.setBusyBytes(*busy);
-                const bool taken = busy || printer.faults().apply(command);
-                std::lock_guard lock(output);
-                if (taken)
-                    std::cerr << "ok: " << command << '\n';
-                else if (!command.empty())
-                    std::cerr << SimFaults::help() << " | busy N\n";
-            });
-            return 0;
+        if (device == "elka" && (argc == 2 || (argc == 4 && std::string(argv[2]) == "--ready-after"))) {
+            ElkaSim cashRegister([&](const ElkaSim::Receipt& receipt) { show(renderElkaReceipt(receipt)); });
+            cashRegister.setReadyAfterPolls(argc == 4 ? std::stoi(argv[3]) : 0);
+            return runFiscalPrinter(cashRegister.path(), "Elka cash register", cashRegister.faults(), output);
         }
         if (device == "--help" || device == "-h") return usage(std::cout, 0);
         return usage(std::cerr, 2);
