@@ -26,6 +26,8 @@ TFormComp::TFormComp() {
     vmPort2.SetBaudRate(TBaudRate::br4800);
     vmPort2.SetIniSection("ECR_FP2");
 
+    vm3530FP.SetTotalFirstRow(" ");
+    vm3530FP.SetTotalSecondRow(" ");
     vmESCDatecs.SetShiftLines(4);
     vmESCElka.SetShiftLines(4);
 }

@@ -3,13 +3,16 @@
 #include "devices/Comm.h"
 #include "devices/vmCustomFiscalPrinter.h"
 #include "devices/vmESCPrinterElka.h"
+#include "devices/vmElkaXX3.h"
+#include "devices/vmEpsonFP.h"
+#include "devices/vmFP3530.h"
 #include "devices/vmLabelPrinter.h"
 
 namespace velmora::devices {
 
 // The register's device holder: every port and device object with its fixed settings. Start-up gives the
 // ports their sections of tillo.ini, loads them, attaches the chosen devices and fills the two active
-// roles. The fiscal printer drivers join the holder with their own drivers.
+// roles.
 class TFormComp {
 public:
     TFormComp();
@@ -17,9 +20,12 @@ public:
     vmSerialPort vmPort;         // the fiscal printer's port
     vmSerialPort vmScannerPort;  // the scanner's port
     vmSerialPort vmEscPrintPort; // the text printer's port
+    vmFP3530 vm3530FP;           // FP-3530 fiscal printer
+    vmElkaXX3 vmElkaX3;          // Elka cash register as the fiscal printer
     vmSerialPort vmPort2;        // the second fiscal printer's port
     vmLabelPrinter vmESCDatecs;  // Datecs-style text printer
     vmESCPrinterElka vmESCElka;  // Elka text printer
+    devices::vmEpsonFP vmEpsonFP; // Epson fiscal printer (the type named in full: the member takes its name)
 
     vmCustomFiscalPrinter* FiscalPrinter = nullptr;  // the active fiscal printer, none until start-up
     vmCustomFiscalPrinter* ReceiptPrinter = nullptr; // the receipt printer, none until start-up

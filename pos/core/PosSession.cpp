@@ -41,17 +41,6 @@ bool PosSession::logIn(const std::string& code, const std::string& password) {
     return true;
 }
 
-std::vector<std::string> PosSession::deviceMessages() const {
-    std::vector<std::string> messages;
-    if (m_settings.fpWorking && (m_settings.fpType < 1 || m_settings.fpType > 7))
-        messages.push_back("Зададения тип фискално устройство не се поддържа!\n"
-                           "                   Обърнете се към Brandel за информация.");
-    if (m_settings.escPosWorking && (m_settings.escPosType < 1 || m_settings.escPosType > 3))
-        messages.push_back("Зададения тип принтер не се поддържа!\n"
-                           "                   Обърнете се към Brandel за информация.");
-    return messages;
-}
-
 void PosSession::clearBill() {
     m_bill.empty();
     m_bill.closed = true;

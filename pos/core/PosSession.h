@@ -33,9 +33,6 @@ public:
     BillJournal& journal() { return m_journal; }
     const std::vector<Stand>& stands() const { return m_stands; }
 
-    // What the register tells the operator at start-up about devices it cannot use.
-    std::vector<std::string> deviceMessages() const;
-
     // Empties the bill and marks it closed, as after every finished bill.
     void clearBill();
 

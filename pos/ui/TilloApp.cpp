@@ -9,6 +9,8 @@
 #include "common/IniFile.h"
 #include "db/Engine.h"
 #include "pos/core/PosSession.h"
+#include "pos/devices/PrompterDialogs.h"
+#include "pos/devices/ReceiptDevices.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
 #include "pos/ui/StopSignals.h"
@@ -30,12 +32,12 @@ int runRegister(SingleInstance& instance, const StopSignals& stop, const QString
         showError(nullptr, QString::fromStdString(e.what()));
     }
     NoKitchenTickets tickets;
-    NoReceipts receipts;
     PosSettings settings = PosSettings::load(ini, folder.toStdString() + "/");
+    ReceiptDevices devices(settings);
     // The journal of lines not stored yet lives beside the settings: one per desk.
     const QFileInfo iniFile(iniPath);
     settings.journalPath = iniFile.absoluteDir().filePath(iniFile.completeBaseName() + ".journal").toStdString();
-    PosSession session(std::move(settings), tickets, receipts);
+    PosSession session(std::move(settings), tickets, devices);
     if (!session.connect())
         showError(nullptr, QString::fromStdString(session.data().lastError()));
 
@@ -54,8 +56,11 @@ int runRegister(SingleInstance& instance, const StopSignals& stop, const QString
     TDlgLogin login(session, &window);
     if (login.exec() != QDialog::Accepted)
         return 0;
-    for (const auto& text : session.deviceMessages())
+    // The devices are opened once an operator is at the desk, who reads what cannot be used.
+    PrompterDialogs dialogs(window);
+    for (const auto& text : devices.open(iniPath.toStdString(), dialogs))
         window.message(text);
+    window.setDeviceStatus([&devices] { return devices.statusText(); }, [&devices] { return devices.allWorking(); });
     if (!guarded(&window, [&] { window.cashRegister().start(); }))
         window.refresh();
     // A stop signal that came while a start-up message was open: exec() would forget it.

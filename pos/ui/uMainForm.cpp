@@ -194,8 +194,9 @@ void TMainForm::buildScreen() {
     });
 
     auto* status = new QHBoxLayout;
-    const int widths[5] = {220, 110, 160, 80, 200};
-    for (int i = 0; i < 5; ++i) {
+    // The sixth panel, after the five of the register, names the receipt devices and their state.
+    const int widths[6] = {220, 110, 160, 80, 200, 420};
+    for (int i = 0; i < 6; ++i) {
         auto* panel = new QLabel;
         panel->setObjectName(QString("panel%1").arg(i + 1));
         panel->setFixedWidth(widths[i]);
@@ -206,6 +207,12 @@ void TMainForm::buildScreen() {
     status->addStretch();
     m_panels[1]->setText("Каса 1");
     root->addLayout(status);
+}
+
+void TMainForm::setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking) {
+    m_deviceStatus = std::move(text);
+    m_devicesWorking = std::move(allWorking);
+    refresh();
 }
 
 void TMainForm::refresh() {
@@ -231,6 +238,11 @@ void TMainForm::refresh() {
     m_count->setText(qs(s.count));
     m_panels[0]->setText(qs(s.operatorName));
     m_panels[2]->setText(qs(s.tablePanel));
+    if (m_deviceStatus) {
+        m_panels[5]->setText(qs(m_deviceStatus()));
+        m_panels[5]->setStyleSheet(QString("background: #101820; padding: 2px; color: %1;")
+                                       .arg(m_devicesWorking() ? "lime" : "red"));
+    }
     for (int i = 0; i < 12; ++i)
         m_fButtons[static_cast<std::size_t>(i)]->setEnabled(s.buttonEnabled[static_cast<std::size_t>(i)]);
     if (s.searchShown && !m_search->isVisible())

@@ -38,6 +38,8 @@ public:
 
     // Shows the screen of the register as it is now.
     void refresh();
+    // Where the status bar's last panel reads which devices work (and whether all of them do).
+    void setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking);
 
     // ReceiptView
     void clear() override;
@@ -80,7 +82,9 @@ private:
     QLabel* m_subtotal = nullptr;
     QLabel* m_orders = nullptr;
     QLabel* m_count = nullptr;
-    std::array<QLabel*, 5> m_panels{};
+    std::array<QLabel*, 6> m_panels{};
+    std::function<std::string()> m_deviceStatus;
+    std::function<bool()> m_devicesWorking;
     std::array<QPushButton*, 12> m_fButtons{};
     QWidget* m_search = nullptr;
     QLineEdit* m_searchName = nullptr;

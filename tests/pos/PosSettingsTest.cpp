@@ -48,14 +48,3 @@ TEST(PosSettings, SectionsWithoutRegardToCaseJunkAndDatabaseSection) {
     EXPECT_EQ(s.connection().user, "CASHIER");
     EXPECT_EQ(s.connection().password, "secret");
 }
-
-TEST(PosSettings, DevicesOfUnknownKindsAreReportedAtStartUp) {
-    common::IniFile ini;
-    ini.loadFromString("[FP]\nWORKING=1\nTYPE=9\n[ESC_POS]\nWORKING=1\nTYPE=3\n");
-    pos::NoKitchenTickets t;
-    pos::NoReceipts r;
-    pos::PosSession session(PosSettings::load(ini, "/opt/velmora"), t, r);
-    const auto messages = session.deviceMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Зададения тип фискално устройство не се поддържа!", 0), 0u);
-}

@@ -1,0 +1,257 @@
+#include "pos/devices/ReceiptDevices.h"
+
+#include "common/Text.h"
+#include "pos/core/Operator.h"
+#include "pos/core/uPOSClasses.h"
+
+namespace velmora::pos {
+
+using common::formatText;
+using devices::DeviceError;
+using devices::vmCustomFiscalPrinter;
+
+namespace {
+
+// The one operator password the register gives the fiscal printers, whoever is logged in.
+constexpr const char* FiscalPassword = "5713";
+// Every line of the register is sold in tax group Б.
+constexpr const char* TaxGroup = "2";
+
+// Opens a port on its section of the settings file; the reason when it cannot be opened.
+std::string openPort(devices::vmSerialPort& port, const std::string& iniPath, const char* section) {
+    port.SetIniFileName(iniPath);
+    port.SetIniSection(section);
+    port.LoadFromIni();
+    port.Open();
+    return port.Enabled() ? std::string() : "портът " + port.PortName() + " не може да бъде отворен";
+}
+
+} // namespace
+
+std::vector<std::string> ReceiptDevices::open(const std::string& iniPath, devices::DeviceDialogs& dialogs) {
+    for (vmCustomFiscalPrinter* p : std::initializer_list<vmCustomFiscalPrinter*>{
+             &m_comp.vm3530FP, &m_comp.vmEpsonFP, &m_comp.vmElkaX3, &m_comp.vmESCDatecs, &m_comp.vmESCElka})
+        p->SetDialogs(&dialogs);
+    std::vector<std::string> messages;
+
+    if (m_settings.fpWorking) {
+        vmCustomFiscalPrinter* printer = nullptr;
+        switch (m_settings.fpType) {
+        case 1:
+            printer = &m_comp.vmElkaX3;
+            m_fiscalName = "Elka";
+            break;
+        case 3:
+        case 4:
+            messages.push_back(formatText("Фискалният принтер Datecs 500 (FP, тип %d) още не се поддържа от тази "
+                                          "версия. Касата работи без фискален принтер.",
+                                          m_settings.fpType));
+            break;
+        case 5:
+            printer = &m_comp.vm3530FP;
+            m_fiscalName = "FP-3530";
+            break;
+        case 6:
+            printer = &m_comp.vmEpsonFP;
+            m_fiscalName = "Epson";
+            break;
+        case 2: // the receipt goes to the external cash program, not to a printer
+        case 7: // the receipt goes to a file
+            break;
+        default:
+            messages.push_back("Зададения тип фискално устройство не се поддържа!\n"
+                               "                   Обърнете се към Brandel за информация.");
+        }
+        if (printer) {
+            const std::string why = openPort(m_comp.vmPort, iniPath, "FP");
+            printer->SetSerialPort(&m_comp.vmPort);
+            printer->SetWorking(true);
+            m_comp.FiscalPrinter = printer;
+            m_fiscalState = why.empty() ? "работи" : "няма връзка";
+            if (!why.empty())
+                messages.push_back(formatText("Фискалният принтер %s не може да бъде използван: %s.\nКасата "
+                                              "продължава без него; F10 ще опитва отново, докато принтерът не "
+                                              "бъде свързан.",
+                                              m_fiscalName, why));
+            else if (m_settings.fpType == 5 || m_settings.fpType == 6) {
+                try {
+                    printer->CloseOpenedBon(); // a receipt the last run left open
+                } catch (const DeviceError& e) {
+                    m_fiscalState = "не отговаря";
+                    messages.push_back(formatText("Фискалният принтер %s на порт %s не отговаря (%s).\nПроверете "
+                                                  "захранването, хартията и кабела; F10 ще опита отново.",
+                                                  m_fiscalName, m_comp.vmPort.PortName(), e.what()));
+                }
+            }
+        }
+    }
+
+    if (m_settings.escPosWorking) {
+        vmCustomFiscalPrinter* printer = nullptr;
+        if (m_settings.escPosType == 1 || m_settings.escPosType == 2) {
+            printer = &m_comp.vmESCDatecs;
+            m_receiptName = "Datecs";
+        } else if (m_settings.escPosType == 3) {
+            printer = &m_comp.vmESCElka;
+            m_receiptName = "Elka";
+        } else {
+            messages.push_back("Зададения тип принтер не се поддържа!\n"
+                               "                   Обърнете се към Brandel за информация.");
+        }
+        if (printer) {
+            const std::string why = openPort(m_comp.vmEscPrintPort, iniPath, "ESC_POS");
+            printer->SetPreamable(m_settings.escPosPrefix.empty() ? 0 : static_cast<std::uint8_t>(m_settings.escPosPrefix[0]));
+            printer->SetShiftLines(m_settings.shiftLine);
+            printer->SetSerialPort(&m_comp.vmEscPrintPort);
+            printer->SetWorking(true);
+            m_comp.ReceiptPrinter = printer;
+            m_receiptState = why.empty() ? "работи" : "няма връзка";
+            if (!why.empty())
+                messages.push_back(formatText("Принтерът за бонове %s не може да бъде използван: %s.",
+                                              m_receiptName, why));
+        }
+    }
+    return messages;
+}
+
+std::string ReceiptDevices::statusText() const {
+    std::string text;
+    if (!m_fiscalName.empty())
+        text = "ФП " + m_fiscalName + ": " + m_fiscalState;
+    if (!m_receiptName.empty())
+        text += (text.empty() ? "" : "   ") + std::string("Принтер ") + m_receiptName + ": " + m_receiptState;
+    return text;
+}
+
+bool ReceiptDevices::allWorking() const {
+    return (m_fiscalName.empty() || m_fiscalState == "работи") && (m_receiptName.empty() || m_receiptState == "работи");
+}
+
+vmCustomFiscalPrinter* ReceiptDevices::fiscalPrinterForRoute() const {
+    vmCustomFiscalPrinter* printer = m_comp.FiscalPrinter;
+    switch (m_settings.fpType) {
+    case 1:
+    case 3:
+    case 4:
+        return printer;
+    case 5:
+        return printer && printer->Kind() == devices::DeviceKind::FP3530 ? printer : nullptr;
+    case 6:
+        return printer && printer->Kind() == devices::DeviceKind::Epson ? printer : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ReceiptResult ReceiptDevices::printFiscalReceipt(const TBon& bill, const Operator& op) {
+    if (!m_settings.fpWorking)
+        return {ReceiptOutcome::NoPrinter, {}};
+    if (bill.summary.empty())
+        return {ReceiptOutcome::NotPrinted, "Сметката е без стоки: няма какво да се отпечата."};
+    vmCustomFiscalPrinter* printer = fiscalPrinterForRoute();
+    switch (m_settings.fpType) {
+    case 1:
+    case 3:
+    case 4:
+        if (!printer) // the start-up message said so: the bill is stored without a receipt
+            return {ReceiptOutcome::NoPrinter, {}};
+        break;
+    case 5:
+    case 6:
+        if (!printer)
+            return {ReceiptOutcome::NotPrinted,
+                    formatText("Фискалният принтер (FP, тип %d) не е свързан.", m_settings.fpType)};
+        break;
+    default: // the external cash program and the file come with payment and closing
+        return {ReceiptOutcome::NoPrinter, {}};
+    }
+    if (!portReady(*printer))
+        return {ReceiptOutcome::NotPrinted,
+                formatText("Фискалният принтер %s не е свързан: портът %s не може да бъде отворен.", m_fiscalName,
+                           printer->SerialPort() ? printer->SerialPort()->PortName() : std::string())};
+    const ReceiptResult result = printOn(*printer, bill, op);
+    m_fiscalState = result.outcome == ReceiptOutcome::Printed ? "работи" : "грешка";
+    return result;
+}
+
+bool ReceiptDevices::portReady(vmCustomFiscalPrinter& printer) {
+    devices::vmSerialPort* port = printer.SerialPort();
+    if (port && !port->Enabled())
+        port->Open();
+    return port && port->Enabled();
+}
+
+ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op) {
+    bool opened = false;
+    try {
+        // The last receipt of this run ended without the printer saying it was closed: one left open
+        // is resolved first (the operator decides), so that this bill's lines do not go into it.
+        if (m_lastReceiptUnsettled) {
+            const auto state = printer.QueryReceiptState();
+            if (state && state->receiptOpen)
+                printer.CloseOpenedBon();
+            m_lastReceiptUnsettled = !state;
+        }
+        printer.InitFiscalPrinter();
+        if (!printer.OpenFiscalBon(std::to_string(op.id), FiscalPassword, "", 1))
+            return settleFailure(printer, false, "принтерът не отвори бон");
+        opened = true;
+        const bool elka = m_settings.fpType == 1;
+        if (elka && m_settings.shortFiscalBon) {
+            printer.SellItem("1", "ОБЩА СУМА", Decimal::fromInt(1), bill.total, TaxGroup);
+        } else {
+            // A line the printer refuses ends the lines; the receipt is still totalled and closed.
+            for (const auto& item : bill.summary)
+                if (!printer.SellItem(item.codeText(), elka ? common::utf8Left(item.receiptText, 12) : item.receiptText,
+                                      item.quantity, item.price, TaxGroup))
+                    break;
+        }
+        const Decimal service = bill.serviceAmount(op.serviceAllowed);
+        if (!service.isZero())
+            printer.SellItem("000000", formatText("Сервиз %.2f", bill.serviceRate), Decimal::fromInt(1), service,
+                             TaxGroup);
+        // The FP-3530 and the Epson are told the amount paid; the others pay the whole receipt.
+        const bool paidAmount = m_settings.fpType == 5 || m_settings.fpType == 6;
+        if (!printer.Total(paidAmount ? bill.total + service : Decimal(), paidAmount ? "P" : ""))
+            return settleFailure(printer, true, "принтерът не прие плащането");
+        if (!printer.CloseFiscalBon())
+            return settleFailure(printer, true, "принтерът не приключи бона");
+    } catch (const DeviceError& e) {
+        return settleFailure(printer, opened, e.what());
+    }
+    m_lastReceiptUnsettled = false;
+    return {ReceiptOutcome::Printed, {}};
+}
+
+ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened, const std::string& why) {
+    std::optional<devices::ReceiptState> state;
+    try {
+        state = printer.QueryReceiptState();
+    } catch (const DeviceError&) {
+    }
+    const std::string reason = "Фискалният бон не е отпечатан: " + why + ".";
+    if (!state) {
+        m_lastReceiptUnsettled = true;
+        if (!opened) // nothing was sold on the printer: at worst an empty receipt is open, resolved next time
+            return {ReceiptOutcome::NotPrinted, reason};
+        return {ReceiptOutcome::Unknown, "Фискалният принтер спря да отговаря по време на бона (" + why +
+                                             "): не е ясно дали бонът е отпечатан."};
+    }
+    if (state->receiptOpen) {
+        // Still open on the printer: resolved as at start-up, the operator deciding; the bill stays.
+        try {
+            printer.CloseOpenedBon();
+        } catch (const DeviceError&) {
+        }
+        m_lastReceiptUnsettled = true;
+        return {ReceiptOutcome::NotPrinted, reason + " Отвореният бон на принтера е обработен; сметката остава "
+                                                     "на екрана."};
+    }
+    m_lastReceiptUnsettled = false;
+    // Opened by this bill and no longer open: the printer closed it, only its answer was lost.
+    if (opened)
+        return {ReceiptOutcome::Printed, {}};
+    return {ReceiptOutcome::NotPrinted, reason};
+}
+
+} // namespace velmora::pos

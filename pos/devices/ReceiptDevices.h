@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "devices/FormComp.h"
+#include "pos/core/PosSettings.h"
+#include "pos/core/Printing.h"
+
+namespace velmora::pos {
+
+// The register's receipt devices: the fiscal printer and the receipt printer that tillo.ini switches
+// on, opened at start-up, and the fiscal receipt of a closed bill printed on the one in use.
+class ReceiptDevices : public Receipts {
+public:
+    explicit ReceiptDevices(PosSettings settings) : m_settings(std::move(settings)) {}
+
+    // Opens the devices the settings file switches on (ports from its sections FP and ESC_POS) and
+    // resolves a receipt a previous run left open; the drivers show their messages and ask their
+    // questions through `dialogs` from now on. Returns what the operator must read: a type that is not
+    // supported, a device that cannot be opened or does not answer. The register goes on without it.
+    std::vector<std::string> open(const std::string& iniPath, devices::DeviceDialogs& dialogs);
+    // One line for the status bar: each device switched on and whether it works.
+    std::string statusText() const;
+    // Every device switched on works (as far as the last start-up or receipt showed).
+    bool allWorking() const;
+
+    ReceiptResult printFiscalReceipt(const TBon& bill, const Operator& op) override;
+    // The guest's bill comes with payment and closing; nothing is printed yet.
+    void printGuestBill(const TBon&, const Operator&) override {}
+
+    devices::TFormComp& holder() { return m_comp; }
+
+private:
+    // The printer the fiscal route of FP/TYPE drives; null for routes without one.
+    devices::vmCustomFiscalPrinter* fiscalPrinterForRoute() const;
+    // The receipt on the printer: the sale lines, the service line, payment and close.
+    ReceiptResult printOn(devices::vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op);
+    // After a failed step: what the printer says it did, and what that means for the bill.
+    ReceiptResult settleFailure(devices::vmCustomFiscalPrinter& printer, bool opened, const std::string& why);
+    // The fiscal printer's port, opened again when it could not be at start-up (plugged in later).
+    bool portReady(devices::vmCustomFiscalPrinter& printer);
+
+    PosSettings m_settings;
+    devices::TFormComp m_comp;
+    std::string m_fiscalName, m_fiscalState, m_receiptName, m_receiptState;
+    // A receipt of this run ended without the printer saying it was closed: look before the next.
+    bool m_lastReceiptUnsettled = false;
+};
+
+} // namespace velmora::pos
