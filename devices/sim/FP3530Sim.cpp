@@ -237,6 +237,7 @@ void FP3530Sim::pace(std::size_t bytes) {
 }
 
 void FP3530Sim::send(std::string_view bytes) {
+    m_bytesExchanged += bytes.size();
     for (const char byte : bytes) {
         pace(1);
         m_pty.send(std::string_view(&byte, 1));
@@ -254,6 +255,7 @@ void FP3530Sim::run() {
             continue;
         }
         lastArrival = now;
+        m_bytesExchanged += got.size();
         pace(got.size());
         if (m_faults.silent) continue; // nothing answered, nothing done
         m_input += got;

@@ -88,6 +88,8 @@ public:
     // The command codes it carried out, in order.
     std::vector<std::uint8_t> commands() const;
     int duplicatesPrinted() const;
+    // Bytes that crossed the line both ways since the printer was plugged in.
+    std::size_t bytesExchanged() const { return m_bytesExchanged; }
     int linesFed() const;
     common::Decimal cashInDrawer() const;
 
@@ -113,6 +115,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_busyBytes{0};
     std::atomic<bool> m_linePacing{false};
+    std::atomic<std::size_t> m_bytesExchanged{0};
     std::string m_input;
 
     mutable std::mutex m_mutex;
