@@ -168,10 +168,10 @@ TEST_F(BillStorageTest, ReprintFindsOnlyTodaysBill) {
     ASSERT_TRUE(desk.session.commands().reprint(desk.session.bill(), number, desk.session.currentOperator()).ok());
     EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 0);
     RefusingReceipts printer;
-    pos::NoKitchenTickets tickets;
-    PosSession withPrinter(demoSettings(file), tickets, printer);
-    ASSERT_TRUE(withPrinter.connect());
-    ASSERT_TRUE(withPrinter.commands().reprint(withPrinter.bill(), number, desk.session.currentOperator()).ok());
+    Desk withPrinter(demoSettings(file), &printer);
+    ASSERT_TRUE(withPrinter.session.commands()
+                    .reprint(withPrinter.session.bill(), number, desk.session.currentOperator())
+                    .ok());
     EXPECT_EQ(look("select FLD_FISCAL from TBL_BON where FLD_BON = " + std::to_string(number)).get<int>("FLD_FISCAL"), 1);
 }
 
@@ -292,14 +292,11 @@ TEST_F(BillStorageTest, AFailedKitchenOrderKeepsItsVoidsOnTheBill) {
 // new kitchen order: it reaches the table order (and the kitchen), not only the closed bill.
 TEST_F(BillStorageTest, ACodeRungAfterAFailedClosingIsANewKitchenOrder) {
     RefusingReceipts receipts;
-    pos::NoKitchenTickets tickets;
-    PosSession session(demoSettings(file), tickets, receipts);
-    ASSERT_TRUE(session.connect());
+    Desk desk(demoSettings(file), &receipts);
+    auto& session = desk.session;
     ASSERT_TRUE(session.logIn("9", "9999"));
     auto& bill = session.bill();
-    bill.table = 2;
-    bill.guest = 1;
-    session.data().loadTableOrder(bill, session.currentOperator());
+    desk.open(2, 1);
     bill.sell(12, dec("1"), Decimal());
     receipts.refuse = true;
     const auto refused = session.commands().closeWithReceipt(bill, session.currentOperator());
@@ -319,14 +316,11 @@ TEST_F(BillStorageTest, ACodeRungAfterAFailedClosingIsANewKitchenOrder) {
 // is stored once, without the fiscal mark, and the operator is told to look at the paper.
 TEST_F(BillStorageTest, AReceiptThePrinterCannotAccountForStoresTheBillWithoutTheFiscalMark) {
     RefusingReceipts receipts;
-    pos::NoKitchenTickets tickets;
-    PosSession session(demoSettings(file), tickets, receipts);
-    ASSERT_TRUE(session.connect());
+    Desk desk(demoSettings(file), &receipts);
+    auto& session = desk.session;
     ASSERT_TRUE(session.logIn("9", "9999"));
     auto& bill = session.bill();
-    bill.table = 3;
-    bill.guest = 1;
-    session.data().loadTableOrder(bill, session.currentOperator());
+    desk.open(3, 1);
     bill.sell(12, dec("2"), Decimal());
     receipts.cannotTell = true;
     const auto done = session.commands().closeWithReceipt(bill, session.currentOperator());

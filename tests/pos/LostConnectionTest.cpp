@@ -216,14 +216,11 @@ struct CountingReceipts : pos::Receipts {
 // the same bill stores it without a second receipt.
 TEST_F(LostConnectionTest, AReceiptPrintedBeforeTheDatabaseWentAwayIsNotPrintedAgain) {
     CountingReceipts printer;
-    pos::NoKitchenTickets tickets;
-    PosSession session(settings(""), tickets, printer);
-    ASSERT_TRUE(session.connect());
+    Desk desk(settings(""), &printer);
+    auto& session = desk.session;
     ASSERT_TRUE(session.logIn("9", "9999"));
     auto& bill = session.bill();
-    bill.table = 5;
-    bill.guest = 1;
-    session.data().loadTableOrder(bill, session.currentOperator());
+    desk.open(5, 1);
     ASSERT_TRUE(bill.sell(12, dec("1"), Decimal()));
     ASSERT_TRUE(session.commands().sendOrder(bill, session.currentOperator()).ok());
 

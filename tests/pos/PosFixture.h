@@ -27,10 +27,12 @@ inline PosSettings demoSettings(const TestDatabase& file, const std::string& ext
 
 struct Desk {
     pos::NoKitchenTickets tickets;
-    pos::NoReceipts receipts;
+    pos::NoReceipts noReceipts;
     PosSession session;
 
-    explicit Desk(PosSettings settings) : session(std::move(settings), tickets, receipts) {
+    // Without a fiscal printer unless one is given (it must outlive the desk).
+    explicit Desk(PosSettings settings, pos::Receipts* receipts = nullptr)
+        : session(std::move(settings), tickets, receipts ? *receipts : noReceipts) {
         if (!session.connect())
             throw std::runtime_error(session.data().lastError());
     }

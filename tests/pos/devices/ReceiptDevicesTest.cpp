@@ -75,6 +75,24 @@ protected:
         EXPECT_EQ(bill.total, dec("10"));
         return session->commands().closeWithReceipt(bill, session->currentOperator());
     }
+    // F10 as above, with a fault brought on by a watcher once the printer's commands so far match.
+    template <typename Matches, typename Fault>
+    pos::CommandResult ringAndCloseWhen(FP3530Sim& printer, Matches matches, Fault fault) {
+        std::atomic<bool> done{false};
+        std::thread watch([&] {
+            while (!done) {
+                if (matches(printer.commands())) {
+                    fault();
+                    return;
+                }
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+        const auto closed = ringAndClose();
+        done = true;
+        watch.join();
+        return closed;
+    }
     db::Row look(const std::string& sql) {
         db::Database db = file.connect();
         db::Transaction tr(db, db::TransactionKind::LookUp);
@@ -142,20 +160,9 @@ TEST_F(ReceiptDevicesTest, ALostAnswerToTheCloseNeitherDoublesNorDropsTheReceipt
         FP3530Sim printer;
         start(fp3530(printer));
         // Once the payment is carried out, the next command is the close.
-        std::atomic<bool> done{false};
-        std::thread watch([&] {
-            while (!done) {
-                const auto commands = printer.commands();
-                if (!commands.empty() && commands.back() == 0x35) {
-                    printer.faults().lostAnswers = lost;
-                    return;
-                }
-                std::this_thread::sleep_for(2ms);
-            }
-        });
-        const auto closed = ringAndClose();
-        done = true;
-        watch.join();
+        const auto closed = ringAndCloseWhen(
+            printer, [](const auto& commands) { return !commands.empty() && commands.back() == 0x35; },
+            [&] { printer.faults().lostAnswers = lost; });
         EXPECT_TRUE(closed.ok()) << closed.message;
         EXPECT_TRUE(closed.message.empty()) << closed.message;
         EXPECT_EQ(printer.receipts().size(), 1u);
@@ -170,20 +177,10 @@ TEST_F(ReceiptDevicesTest, ALostAnswerToTheCloseNeitherDoublesNorDropsTheReceipt
 TEST_F(ReceiptDevicesTest, APrinterSilentInTheMiddleLeavesNoHalfReceiptAtTheNextStart) {
     FP3530Sim printer;
     start(fp3530(printer));
-    std::atomic<bool> done{false};
-    std::thread watch([&] {
-        while (!done) {
-            const auto commands = printer.commands();
-            if (std::count(commands.begin(), commands.end(), 0x31) == 1) {
-                printer.faults().silent = true;
-                return;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-    });
-    const auto closed = ringAndClose();
-    done = true;
-    watch.join();
+    // Silent from the first sale line on.
+    const auto closed = ringAndCloseWhen(
+        printer, [](const auto& commands) { return std::count(commands.begin(), commands.end(), 0x31) == 1; },
+        [&] { printer.faults().silent = true; });
     ASSERT_TRUE(closed.ok()) << closed.message;
     EXPECT_NE(closed.message.find("не е ясно дали бонът е отпечатан"), std::string::npos) << closed.message;
     EXPECT_NE(closed.message.find("Сметка № 1 е записана без фискален бон"), std::string::npos) << closed.message;
