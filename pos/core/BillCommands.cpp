@@ -16,41 +16,49 @@ bool sameBill(const TBon& a, const TBon& b) {
 } // namespace
 
 CommandResult BillCommands::onBill(TBon& bill, const Operator& op, const std::function<void()>& work) {
-    settleInDoubt(bill);
+    settleInDoubt(bill, op);
     const TBon before = bill;
     std::optional<TBon> after; // the bill as the unit left it, once all its work was done
     CommandResult done = m_data.transact(
         [&] {
             after.reset();
+            m_ticketsDue.reset();
             work();
             after = bill;
         },
         [&] { bill = before; });
+    if (done.ok())
+        printDueTickets(done, op);
     // All the work done and a kitchen order written: only the commit's answer was lost.
     const auto& written = m_data.lastKitchenOrderWritten();
     if (done.failure == Failure::ConnectionLost && after && written && before.currentOrderCount() > 0 &&
         after->currentOrderCount() == 0) {
-        m_inDoubt = InDoubt{*written, before, *after};
-        settleInDoubt(bill);
+        m_inDoubt = InDoubt{*written, before, *after, m_ticketsDue};
+        settleInDoubt(bill, op);
         if (!m_inDoubt && bill.currentOrderCount() == 0)
-            return {}; // it went through
+            return m_inDoubtTickets; // it went through
     }
     if (done.failure == Failure::OrderChanged)
         done.message = reloadChanged(bill, op);
     return done;
 }
 
-void BillCommands::settleInDoubt(TBon& bill) {
+void BillCommands::settleInDoubt(TBon& bill, const Operator& op) {
     if (!m_inDoubt)
         return;
+    m_inDoubtTickets = {};
     bool stored = false;
     try {
         stored = m_data.kitchenOrderStored(m_inDoubt->written);
     } catch (const db::Error&) {
         return; // the database is still away: asked again at the next command
     }
-    if (stored && sameBill(bill, m_inDoubt->before))
+    if (stored && sameBill(bill, m_inDoubt->before)) {
         bill = m_inDoubt->after;
+        // Stored after all: the kitchen gets its tickets now.
+        m_ticketsDue = m_inDoubt->tickets;
+        printDueTickets(m_inDoubtTickets, op);
+    }
     m_inDoubt.reset();
 }
 
@@ -96,8 +104,24 @@ void BillCommands::storeKitchenOrder(TBon& bill) {
     m_data.writeKitchenOrder(bill);
     if (onStoring && bill.orderId != 0)
         onStoring(bill);
-    m_tickets.printKitchenOrder(bill);
+    m_ticketsDue = bill; // printed once stored: a unit rolled back prints nothing
     bill.kitchenOrderStored();
+}
+
+void BillCommands::printDueTickets(CommandResult& done, const Operator& op) {
+    if (!m_ticketsDue)
+        return;
+    const TicketsResult printed = m_tickets.printKitchenOrder(*m_ticketsDue, op);
+    m_ticketsDue.reset();
+    if (!printed.printed)
+        done.warning = printed.failure;
+}
+
+CommandResult BillCommands::reprintTickets() {
+    const TicketsResult printed = m_tickets.reprintFailed();
+    if (!printed.printed)
+        return {Failure::Device, printed.failure};
+    return {};
 }
 
 CommandResult BillCommands::sendOrder(TBon& bill, const Operator& op) {
@@ -109,10 +133,12 @@ CommandResult BillCommands::sendOrder(TBon& bill, const Operator& op) {
 CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     // The kitchen order goes to the kitchen first, in a unit of its own: the guest's food is on its
     // way even when the receipt then fails.
+    std::string ticketsWarning;
     if (bill.currentOrderCount() > 0) {
         const CommandResult sent = onBill(bill, op, [&] { storeKitchenOrder(bill); });
         if (!sent.ok())
             return sent;
+        ticketsWarning = sent.warning;
     }
     if (bill.lines.empty())
         return {};
@@ -149,6 +175,7 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
             break;
         }
     });
+    done.warning = ticketsWarning; // the kitchen order is stored, whatever became of the closing
     if (done.ok()) {
         m_printedNotStored.reset();
         done.message = note;
@@ -163,15 +190,21 @@ CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) 
     // Nothing is stored for a bill without lines: no empty bill, no bill number used up.
     if (bill.lines.empty())
         return {};
-    return onBill(bill, op, [&] {
+    CommandResult done = onBill(bill, op, [&] {
         storeKitchenOrder(bill);
         m_data.closeTableOrder(bill);
         // The voids just stored are part of the bill: the guest does not pay for what was taken back.
         bill.rebuildSummary();
         bill.fiscal = false;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
-        m_receipts.printGuestBill(bill, op);
     });
+    if (done.ok()) {
+        m_receipts.printGuestBill(bill, op);
+        const TicketsResult printed = m_tickets.printClosedBill(bill, op);
+        if (!printed.printed)
+            done.warning += (done.warning.empty() ? "" : "\n") + printed.failure;
+    }
+    return done;
 }
 
 CommandResult BillCommands::reprint(TBon& bill, int billNumber, const Operator& op) {

@@ -34,6 +34,8 @@ public:
     CommandResult closeWithReceipt(TBon& bill, const Operator& op);
     CommandResult closeWithoutReceipt(TBon& bill, const Operator& op);
     CommandResult reprint(TBon& bill, int billNumber, const Operator& op);
+    // The ticket runs that failed, printed once more.
+    CommandResult reprintTickets();
 
     // Told of a kitchen order written and about to be committed, with its order id drawn: the
     // register's journal notes which table order its lines go into.
@@ -52,13 +54,19 @@ private:
     // stored, the bill (when nothing was rung on it since) goes on as after that unit, so that its
     // lines are not sent a second time; not found, as before it. While the database cannot be
     // reached the question stays open for the next command.
-    void settleInDoubt(TBon& bill);
+    void settleInDoubt(TBon& bill, const Operator& op);
+    // The tickets of the kitchen order just stored; a ticket that failed becomes the result's warning.
+    void printDueTickets(CommandResult& done, const Operator& op);
 
     struct InDoubt {
         TDBase::KitchenOrderWritten written;
         TBon before, after;
+        std::optional<TBon> tickets; // the kitchen order's tickets, printed once it is found stored
     };
     std::optional<InDoubt> m_inDoubt;
+    CommandResult m_inDoubtTickets; // what printing them came to
+    // The bill as its kitchen order was written, until the unit is committed and its tickets printed.
+    std::optional<TBon> m_ticketsDue;
     // The bill, as F10 was pressed, whose fiscal receipt came out while its storing failed.
     std::optional<TBon> m_printedNotStored;
 

@@ -21,6 +21,8 @@ enum class Failure {
 struct CommandResult {
     Failure failure = Failure::None;
     std::string message;
+    // Done, with something the operator must see in the information line (a ticket not printed).
+    std::string warning;
 
     bool ok() const { return failure == Failure::None; }
 

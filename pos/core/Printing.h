@@ -9,11 +9,22 @@ namespace velmora::pos {
 class TBon;
 struct Operator;
 
-// The tickets of the bill's current kitchen order (one per stand, service, control).
+// What became of a print run of tickets. A run that failed is kept by the printer side and can be
+// printed again (reprintFailed); printing never stops the storing of a kitchen order.
+struct TicketsResult {
+    bool printed = true;
+    std::string failure; // the operator's words: what was not printed, where and why
+};
+
+// The tickets of the bill's current kitchen order (one per stand, service, control), and the closed
+// bill that F2 prints on the ticket printer. Called once the kitchen order or the bill is stored.
 class KitchenTickets {
 public:
     virtual ~KitchenTickets() = default;
-    virtual void printKitchenOrder(const TBon& bill) = 0;
+    virtual TicketsResult printKitchenOrder(const TBon& bill, const Operator& op) = 0;
+    virtual TicketsResult printClosedBill(const TBon& bill, const Operator& op) = 0;
+    // Prints each run that failed once more; a run printed since is never printed again.
+    virtual TicketsResult reprintFailed() = 0;
 };
 
 // What became of a fiscal receipt, as far as the printer could tell.
@@ -43,7 +54,9 @@ public:
 // No ticket printer configured (BON/PRINTER other than 1, 2, 3): nothing is printed.
 class NoKitchenTickets : public KitchenTickets {
 public:
-    void printKitchenOrder(const TBon&) override {}
+    TicketsResult printKitchenOrder(const TBon&, const Operator&) override { return {}; }
+    TicketsResult printClosedBill(const TBon&, const Operator&) override { return {}; }
+    TicketsResult reprintFailed() override { return {}; }
 };
 
 // No fiscal printer working: no receipt is issued and the bill is stored all the same.

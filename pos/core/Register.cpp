@@ -120,6 +120,10 @@ void Register::typeInto(Field& field, char32_t c, std::size_t maxLength) {
 }
 
 bool Register::character(char32_t c) {
+    if (c == ReprintTicketsKey) {
+        reprintTickets();
+        return true;
+    }
     if (c >= U'a' && c <= U'z')
         c = c - U'a' + U'A';
     if (isDigit(c) || c == U'.' || c == vk::Backspace) {
@@ -272,7 +276,16 @@ void Register::pressTL() {
         commandFailed(sent);
         return;
     }
-    returnToLogIn();
+    returnToLogIn(sent.warning);
+    changed();
+}
+
+void Register::reprintTickets() {
+    const CommandResult done = m_session.commands().reprintTickets();
+    if (done.ok())
+        showInfo("Неотпечатаните бонове са отпечатани.");
+    else
+        showError(done.message);
     changed();
 }
 
@@ -530,13 +543,15 @@ void Register::closeBill(bool fiscal) {
         fiscal ? m_session.commands().closeWithReceipt(bill, op) : m_session.commands().closeWithoutReceipt(bill, op);
     forgetStoredLines();
     if (!done.ok()) {
+        if (!done.warning.empty()) // the kitchen order went, its tickets did not
+            showError(done.warning);
         commandFailed(done);
         return;
     }
     m_receipt.addTotal(bill.total);
     if (!done.message.empty()) // stored, with something the operator must look at
         m_prompter.message(done.message);
-    returnToLogIn();
+    returnToLogIn(done.warning);
 }
 
 void Register::reprint() {
@@ -554,11 +569,12 @@ void Register::reprint() {
     returnToLogIn();
 }
 
-void Register::returnToLogIn() {
+void Register::returnToLogIn(const std::string& warning) {
     m_session.clearBill();
     resetEntry();
-    m_screen.info.clear();
-    m_screen.infoError = false;
+    // A warning (tickets that did not print) stays in sight through the log-in.
+    m_screen.info = warning;
+    m_screen.infoError = !warning.empty();
     m_screen.table = Field{};
     m_screen.guest = Field{};
     m_screen.code = Field{};

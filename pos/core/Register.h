@@ -67,6 +67,9 @@ inline constexpr int Escape = 27;
 inline constexpr int F1 = 112;
 } // namespace vk
 
+// Ctrl+P: the ticket runs that did not print are printed again.
+inline constexpr char32_t ReprintTicketsKey = 0x10;
+
 class Register {
 public:
     Register(PosSession& session, ReceiptView& receipt, Prompter& prompter);
@@ -83,6 +86,7 @@ public:
     void pressQTY();
     void pressC();
     void pressVD();
+    void reprintTickets();
 
     // After the first log-in: table 1 and guest 1 in single-bill mode, rights, panels.
     void start();
@@ -119,7 +123,8 @@ private:
     void offerUnsentLines();
     void openBill();
     void openSingleBill();
-    void returnToLogIn();
+    // The register as after every finished bill; a warning stays in the information line, in red.
+    void returnToLogIn(const std::string& warning = {});
     // Quantity 1, nothing pending, the code field emptied: what every entry, taken or refused, ends with.
     void resetEntry();
     void refuseEntry(const std::string& text);
