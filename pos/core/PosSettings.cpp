@@ -33,6 +33,7 @@ PosSettings PosSettings::load(const common::IniFile& ini, const std::string& pro
     s.escPosType = ini.getInt("ESC_POS", "TYPE", s.escPosType);
     s.escPosPrefix = ini.getString("ESC_POS", "PREFIX", s.escPosPrefix);
     s.bonPrinter = ini.getInt("BON", "PRINTER", s.bonPrinter);
+    s.ticketQueue = ini.getString("BON", "QUEUE", s.ticketQueue);
     s.bonStand = ini.getBool("BON", "STAND", s.bonStand);
     s.bonClient = ini.getBool("BON", "CLIENT", s.bonClient);
     s.bonControl = ini.getBool("BON", "CONTROL", s.bonControl);

@@ -51,6 +51,7 @@ struct PosSettings {
     std::string escPosPrefix;
     // BON
     int bonPrinter = 0;
+    std::string ticketQueue = "GEN"; // the print spooler's queue of the raw ticket printer
     bool bonStand = false;
     bool bonClient = false;
     bool bonControl = false;

@@ -187,9 +187,14 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
         // The last receipt of this run ended without the printer saying it was closed: one left open
         // is resolved first (the operator decides), so that this bill's lines do not go into it.
         if (m_lastReceiptUnsettled) {
-            const auto state = printer.QueryReceiptState();
-            if (state && state->receiptOpen)
+            auto state = printer.QueryReceiptState();
+            if (state && state->receiptOpen) {
                 printer.CloseOpenedBon();
+                state = printer.QueryReceiptState();
+                if (state && state->receiptOpen) // a printer that cannot resolve it itself
+                    return {ReceiptOutcome::NotPrinted, "На фискалното устройство има отворен бон. Приключете го "
+                                                        "от устройството и натиснете F10 отново."};
+            }
             m_lastReceiptUnsettled = !state;
         }
         printer.InitFiscalPrinter();

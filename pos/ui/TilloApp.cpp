@@ -11,6 +11,7 @@
 #include "pos/core/PosSession.h"
 #include "pos/devices/PrompterDialogs.h"
 #include "pos/devices/ReceiptDevices.h"
+#include "pos/devices/StandTickets.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
 #include "pos/ui/StopSignals.h"
@@ -31,15 +32,16 @@ int runRegister(SingleInstance& instance, const StopSignals& stop, const QString
     } catch (const std::exception& e) {
         showError(nullptr, QString::fromStdString(e.what()));
     }
-    NoKitchenTickets tickets;
     PosSettings settings = PosSettings::load(ini, folder.toStdString() + "/");
     ReceiptDevices devices(settings);
+    StandTickets tickets(settings, devices);
     // The journal of lines not stored yet lives beside the settings: one per desk.
     const QFileInfo iniFile(iniPath);
     settings.journalPath = iniFile.absoluteDir().filePath(iniFile.completeBaseName() + ".journal").toStdString();
     PosSession session(std::move(settings), tickets, devices);
     if (!session.connect())
         showError(nullptr, QString::fromStdString(session.data().lastError()));
+    tickets.setStands(session.stands());
 
     TMainForm window(session);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {

@@ -26,13 +26,13 @@ inline PosSettings demoSettings(const TestDatabase& file, const std::string& ext
 }
 
 struct Desk {
-    pos::NoKitchenTickets tickets;
+    pos::NoKitchenTickets noTickets;
     pos::NoReceipts noReceipts;
     PosSession session;
 
-    // Without a fiscal printer unless one is given (it must outlive the desk).
-    explicit Desk(PosSettings settings, pos::Receipts* receipts = nullptr)
-        : session(std::move(settings), tickets, receipts ? *receipts : noReceipts) {
+    // Without a fiscal printer or a ticket printer unless one is given (it must outlive the desk).
+    explicit Desk(PosSettings settings, pos::Receipts* receipts = nullptr, pos::KitchenTickets* tickets = nullptr)
+        : session(std::move(settings), tickets ? *tickets : noTickets, receipts ? *receipts : noReceipts) {
         if (!session.connect())
             throw std::runtime_error(session.data().lastError());
     }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "devices/TMatrixPrn.h"
+#include "pos/core/PosSettings.h"
+#include "pos/core/Printing.h"
+#include "pos/core/uDataMod.h"
+#include "pos/devices/ReceiptDevices.h"
+
+namespace velmora::pos {
+
+// What a ticket is printed from: the bill as its kitchen order was stored, who keyed it, the stands
+// and the moment of printing.
+struct TicketContext {
+    const TBon& bill;
+    std::string operatorName;
+    const std::vector<Stand>& stands;
+    const PosSettings& settings;
+    common::Timestamp now;
+};
+
+// The raw ticket printer's job for a kitchen order: the stand tickets, the service ticket and the
+// control ticket as BON switches them on.
+void rawKitchenOrderTickets(devices::TMatrixPrn& printer, const TicketContext& c);
+// The closed bill F2 prints on the raw ticket printer.
+void rawClosedBill(devices::TMatrixPrn& printer, const TicketContext& c);
+
+// The register's tickets by the route BON/PRINTER chooses: 1 the raw ticket printer (a queue of the
+// print spooler), 2 the receipt printer switched to each stand's port, 3 the fiscal printer's text
+// mode; anything else prints nothing. Every run is recorded with its state; a run that failed is
+// printed again by reprintFailed, once.
+class StandTickets : public KitchenTickets {
+public:
+    StandTickets(PosSettings settings, ReceiptDevices& devices) : m_settings(std::move(settings)), m_devices(devices) {}
+
+    // The stand list, loaded with the connection.
+    void setStands(std::vector<Stand> stands) { m_stands = std::move(stands); }
+    // The clock the tickets print (tests give a fixed one).
+    std::function<common::Timestamp()> clock = [] { return common::Timestamp::now(); };
+
+    TicketsResult printKitchenOrder(const TBon& bill, const Operator& op) override;
+    TicketsResult printClosedBill(const TBon& bill, const Operator& op) override;
+    TicketsResult reprintFailed() override;
+
+    // One print run: what it printed (for the operator) and whether it reached its printer.
+    struct Run {
+        std::string what;
+        std::function<std::string()> print; // "" when printed, else why not
+        bool printed = false;
+        std::string why;
+    };
+    const std::deque<Run>& runs() const { return m_runs; }
+
+private:
+    // Prints the runs in order; a run that fails stops the ones after it when `stopAtFailure`.
+    TicketsResult printRuns(std::vector<Run> runs, bool stopAtFailure);
+    std::vector<Run> rawRuns(const TBon& bill, const std::string& operatorName, bool closedBill);
+    std::vector<Run> receiptPrinterRuns(const TBon& bill, const std::string& operatorName);
+    std::vector<Run> fiscalPrinterRuns(const TBon& bill);
+
+    PosSettings m_settings;
+    ReceiptDevices& m_devices;
+    std::vector<Stand> m_stands;
+    std::deque<Run> m_runs; // the latest runs, failed ones until printed
+};
+
+} // namespace velmora::pos
