@@ -63,6 +63,7 @@ protected:
     ScriptedPrompter prompter;
     std::unique_ptr<pos::Register> reg;
     bool quit = false;
+    pos::KitchenTickets* tickets = nullptr; // the desk's ticket printer, when a test gives one
 
     // The settings of the desk; by default the demo restaurant's with the extra INI text.
     virtual PosSettings settings(const std::string& ini) { return demoSettings(file, ini); }
@@ -70,7 +71,7 @@ protected:
     void startAs(const char* code, const char* password, const std::string& ini = "") {
         reg.reset();
         desk.reset();
-        desk = std::make_unique<Desk>(settings(ini));
+        desk = std::make_unique<Desk>(settings(ini), nullptr, tickets);
         prompter.session = &desk->session;
         ASSERT_TRUE(desk->session.logIn(code, password));
         reg = std::make_unique<pos::Register>(desk->session, receipt, prompter);

@@ -9,7 +9,7 @@
 #include "devices/sim/FP3530Sim.h"
 #include "devices/sim/TextPrinterSim.h"
 #include "pos/devices/StandTickets.h"
-#include "tests/pos/PosFixture.h"
+#include "tests/pos/RegisterFixture.h"
 #include "db/Statement.h"
 #include "tests/support/CupsServer.h"
 
@@ -226,6 +226,33 @@ TEST_F(StandTicketsTest, TheKitchenGetsItsTicketsThroughThePrintSpooler) {
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(cups.output("GEN"), before + again);
     }
+}
+
+// At the register: a kitchen order whose tickets could not be printed is stored, the information line
+// says so in red through the log-in, and Ctrl+P prints them once the queue is there.
+class TicketsAtTheRegister : public RegisterTest {};
+
+TEST_F(TicketsAtTheRegister, ATicketNotPrintedIsShownInRedAndCtrlPPrintsIt) {
+    if (auto why = CupsServer::unavailable())
+        GTEST_SKIP() << *why;
+    CupsServer cups; // no queue yet
+    const std::string ini = "[BON]\nPRINTER=1\nSTAND=1\n";
+    pos::ReceiptDevices devices(settings(ini));
+    pos::StandTickets printer(settings(ini), devices);
+    tickets = &printer;
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999", ini);
+    printer.setStands(desk->session.stands());
+    type("5\n1\n12+");
+    reg->pressTL();
+    EXPECT_TRUE(screen().infoError);
+    EXPECT_NE(screen().info.find("НЕ Е ОТПЕЧАТАНО: Кухня"), std::string::npos) << screen().info;
+    EXPECT_NE(screen().info.find("Ctrl+P"), std::string::npos) << screen().info;
+
+    cups.addRawQueue("GEN");
+    type("\x10");
+    EXPECT_FALSE(screen().infoError) << screen().info;
+    EXPECT_NE(cups.waitForOutput("GEN", 1, 10s).find(common::utf8ToPrinter("Пилешка супа")), std::string::npos);
 }
 
 } // namespace
