@@ -129,6 +129,10 @@ std::optional<ReceiptState> vmCustomFiscalPrinter::QueryReceiptState() {
     return std::nullopt;
 }
 
+bool vmCustomFiscalPrinter::CancelFiscalBon() {
+    return false;
+}
+
 void vmCustomFiscalPrinter::showMessage(std::string_view text) const {
     if (m_dialogs)
         m_dialogs->showMessage(text);

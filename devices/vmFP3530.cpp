@@ -500,6 +500,28 @@ std::optional<ReceiptState> vmFP3530::QueryReceiptState() {
     }
 }
 
+// Takes back what the open receipt holds in each tax group, by a negative sale line per group.
+void vmFP3530::annulGroups(const std::array<Decimal, 4>& groupSums) {
+    static const char* const groupNames[] = {"А", "Б", "В", "Г"};
+    const Decimal nothing = Decimal::fromUnits(1, 3);
+    for (std::size_t i = 0; i < groupSums.size(); ++i) {
+        if (groupSums[i] <= nothing) continue;
+        SellItem("1000000", std::string("АНУЛИРАНЕ ДГ ") + groupNames[i], Decimal::fromInt(1), -groupSums[i],
+                 std::to_string(i + 1));
+    }
+}
+
+bool vmFP3530::CancelFiscalBon() {
+    GetBonInfo();
+    if (wholeNumber(answerField(0)).value_or(0) == 0) return false; // the printer may not void it
+    std::array<Decimal, 4> groupSums;
+    for (std::size_t i = 0; i < groupSums.size(); ++i)
+        groupSums[i] = hundredths(answerField(1 + i));
+    annulGroups(groupSums);
+    Total({}, {});
+    return CloseFiscalBon();
+}
+
 bool vmFP3530::CloseOpenedBon() {
     VerifyPrinterStatus();
     const fp3530::Status status = m_status;
@@ -533,12 +555,7 @@ bool vmFP3530::CloseOpenedBon() {
                        "Да АНУЛИРАМ ли продажбата ?",
                        amount, groupSums[0], groupSums[1], groupSums[2], groupSums[3], items);
         if (!ask(question, "Потвърждение")) return true;
-        static const char* const groupNames[] = {"А", "Б", "В", "Г"};
-        for (std::size_t i = 0; i < groupSums.size(); ++i) {
-            if (groupSums[i] <= nothing) continue;
-            SellItem("1000000", std::string("АНУЛИРАНЕ ДГ ") + groupNames[i], Decimal::fromInt(1),
-                     -groupSums[i], std::to_string(i + 1));
-        }
+        annulGroups(groupSums);
     } else {
         const std::string question =
             formatText("ВНИМАНИЕ! Има отворен фискален бон с натрупани суми:             \t\t\n"

@@ -96,6 +96,8 @@ public:
     bool CloseNonFiscalBon() override;
     bool InMoney(const Decimal& amount) override;
     bool OutMoney(const Decimal& amount) override;
+    // Annuls the open receipt group by group, as the printer allows while its can-void flag is set.
+    bool CancelFiscalBon() override;
     // Closes, annuls or pays a fiscal receipt the printer still has open, asking the operator first when
     // it holds sums. Raises the failing command's error.
     bool CloseOpenedBon() override;
@@ -151,6 +153,7 @@ public:
     bool ExecCommand(std::uint8_t command, std::string_view data = {});
 
 private:
+    void annulGroups(const std::array<Decimal, 4>& groupSums);
     // Runs the command and raises `failure` unless the exchange succeeded.
     void execOrRaise(std::uint8_t command, std::string_view data, const char* failure);
     // One attempt's answer after the frame went out: NotAnswered when its header or check sum was not

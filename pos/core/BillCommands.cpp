@@ -161,6 +161,7 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
             break;
         case ReceiptOutcome::Printed:
             m_printedNotStored = asPressed; // until the commit says otherwise
+            note = receipt.message;         // an external cash program that did not start
             break;
         case ReceiptOutcome::NotPrinted:
             throw CommandFailure(Failure::Device,
@@ -179,6 +180,7 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     if (done.ok()) {
         m_printedNotStored.reset();
         done.message = note;
+        m_receipts.printGuestBill(bill, op, true);
     } else if (m_printedNotStored && sameBill(*m_printedNotStored, bill)) {
         done.message += "\nФискалният бон е отпечатан, но сметката не е записана. Натиснете F10 отново: бонът "
                         "няма да се отпечата втори път.";
@@ -199,7 +201,7 @@ CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) 
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
     });
     if (done.ok()) {
-        m_receipts.printGuestBill(bill, op);
+        m_receipts.printGuestBill(bill, op, false);
         const TicketsResult printed = m_tickets.printClosedBill(bill, op);
         if (!printed.printed)
             done.warning += (done.warning.empty() ? "" : "\n") + printed.failure;

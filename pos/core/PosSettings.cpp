@@ -22,6 +22,8 @@ PosSettings PosSettings::load(const common::IniFile& ini, const std::string& pro
     s.needCyr = ini.getBool("GLOBAL", "NEEDCYR", s.needCyr);
     s.dataPath = ini.getString("PATHS", "DataPath", folder);
     s.exportPath = ini.getString("PATHS", "ExportPath", folder);
+    s.cashProgram = ini.getString("PATHS", "CashProgram", s.exportPath + "CASHFILE.EXE");
+    s.cashArguments = ini.getString("PATHS", "CashArguments", "");
     s.cardPrefix = ini.getInt("Barcodes", "CardPrefix", s.cardPrefix);
     s.charset = ini.getInt("POS_WINDOW", "CHARSET", s.charset);
     s.font = ini.getString("POS_WINDOW", "FONT", s.font);

@@ -35,6 +35,10 @@ struct PosSettings {
     // PATHS
     std::string dataPath;   // folder of the database; the program's folder by default
     std::string exportPath; // folder of the exchange with an external cash program
+    // The external cash program and its arguments (split at blanks; no shell); CASHFILE.EXE in
+    // ExportPath by default, run through wine when it is a Windows program and wine is installed.
+    std::string cashProgram;
+    std::string cashArguments;
     // Barcodes
     int cardPrefix = 22;
     // POS_WINDOW

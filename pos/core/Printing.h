@@ -47,8 +47,9 @@ public:
     // The fiscal receipt of the bill's summary, with the service line where the bill and the
     // operator have service.
     virtual ReceiptResult printFiscalReceipt(const TBon& bill, const Operator& op) = 0;
-    // The guest's bill on the receipt printer (closing without a fiscal receipt).
-    virtual void printGuestBill(const TBon& bill, const Operator& op) = 0;
+    // The guest's bill on the receipt printer: at F2, and after a fiscal receipt where the settings ask
+    // for it (`afterReceipt`). Nothing when no receipt printer is in use.
+    virtual void printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) = 0;
 };
 
 // No ticket printer configured (BON/PRINTER other than 1, 2, 3): nothing is printed.
@@ -63,7 +64,7 @@ public:
 class NoReceipts : public Receipts {
 public:
     ReceiptResult printFiscalReceipt(const TBon&, const Operator&) override { return {ReceiptOutcome::NoPrinter, {}}; }
-    void printGuestBill(const TBon&, const Operator&) override {}
+    void printGuestBill(const TBon&, const Operator&, bool) override {}
 };
 
 } // namespace velmora::pos

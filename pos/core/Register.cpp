@@ -566,6 +566,12 @@ void Register::reprint() {
         return;
     }
     m_screen.code.text.clear();
+    // Lines of the open bill not sent yet stay on it: the operator goes on with the bill.
+    if (m_session.bill().currentOrderCount() > 0) {
+        showInfo(common::formatText("Бон № %d е отпечатан.", *number));
+        changed();
+        return;
+    }
     returnToLogIn();
 }
 

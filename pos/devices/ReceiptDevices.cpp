@@ -1,6 +1,15 @@
 #include "pos/devices/ReceiptDevices.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "common/DateFormat.h"
 #include "common/Text.h"
+#include "pos/devices/CashExchange.h"
 #include "pos/core/Operator.h"
 #include "pos/core/uPOSClasses.h"
 
@@ -16,6 +25,16 @@ namespace {
 constexpr const char* FiscalPassword = "5713";
 // Every line of the register is sold in tax group Б.
 constexpr const char* TaxGroup = "2";
+
+// Whether a program of that name is in one of the folders of PATH.
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
 
 // Opens a port on its section of the settings file; the reason when it cannot be opened.
 std::string openPort(devices::vmSerialPort& port, const std::string& iniPath, const char* section) {
@@ -162,7 +181,10 @@ ReceiptResult ReceiptDevices::printFiscalReceipt(const TBon& bill, const Operato
             return {ReceiptOutcome::NotPrinted,
                     formatText("Фискалният принтер (FP, тип %d) не е свързан.", m_settings.fpType)};
         break;
-    default: // the external cash program and the file come with payment and closing
+    case 2:
+    case 7:
+        return handOver(bill);
+    default:
         return {ReceiptOutcome::NoPrinter, {}};
     }
     if (!portReady(*printer))
@@ -205,11 +227,12 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
         if (elka && m_settings.shortFiscalBon) {
             printer.SellItem("1", "ОБЩА СУМА", Decimal::fromInt(1), bill.total, TaxGroup);
         } else {
-            // A line the printer refuses ends the lines; the receipt is still totalled and closed.
+            // A line the printer refuses must not leave a receipt shorter than the bill: the receipt is
+            // annulled where the printer can, else left open for the operator, and the bill stays.
             for (const auto& item : bill.summary)
                 if (!printer.SellItem(item.codeText(), elka ? common::utf8Left(item.receiptText, 12) : item.receiptText,
                                       item.quantity, item.price, TaxGroup))
-                    break;
+                    return refusedLine(printer, item.receiptText);
         }
         const Decimal service = bill.serviceAmount(op.serviceAllowed);
         if (!service.isZero())
@@ -226,6 +249,90 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
     }
     m_lastReceiptUnsettled = false;
     return {ReceiptOutcome::Printed, {}};
+}
+
+ReceiptResult ReceiptDevices::refusedLine(vmCustomFiscalPrinter& printer, const std::string& name) {
+    const std::string refused = "Фискалният принтер отказа реда „" + name + "“ (хартия, памет?).";
+    if (printer.CancelFiscalBon())
+        return {ReceiptOutcome::NotPrinted, refused + " Бонът е анулиран; сметката остава на екрана."};
+    m_lastReceiptUnsettled = true;
+    return {ReceiptOutcome::NotPrinted, refused + " Незавършеният бон остава отворен на принтера: приключете го "
+                                                  "от принтера, после натиснете F10 отново."};
+}
+
+ReceiptResult ReceiptDevices::handOver(const TBon& bill) {
+    if (m_settings.fpType == 7) {
+        const std::string path = m_settings.exportPath + "sell.bon";
+        if (!writeWhole(path, sellBonText(bill, m_settings.shortFiscalBon))) {
+            std::fputs("Cannot open file.\n", stderr);
+            return {ReceiptOutcome::NotPrinted, "Файлът " + path + " не може да бъде записан."};
+        }
+        return {ReceiptOutcome::Printed, {}};
+    }
+    const std::string path = m_settings.exportPath + "CASHFILE.INP";
+    if (!writeWhole(path, cashFileText(bill))) {
+        std::fputs("Cannot open CASHFILE file.\n", stderr);
+        return {ReceiptOutcome::NotPrinted, "Файлът " + path + " не може да бъде записан."};
+    }
+    // The program is given a moment before it reads the file, as it has always been.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::vector<std::string> command;
+    const std::string& program = m_settings.cashProgram;
+    const bool windowsProgram = program.size() > 4 && common::toUpper(program.substr(program.size() - 4)) == ".EXE";
+    if (windowsProgram && onPath("wine"))
+        command.push_back("wine");
+    command.push_back(program);
+    std::istringstream arguments(m_settings.cashArguments);
+    for (std::string a; arguments >> a;)
+        command.push_back(a);
+    if (const int error = startDetached(command))
+        return {ReceiptOutcome::Printed, formatText("Грешка при стартитане на CASHFILE.EXE. Номер: %d", error)};
+    return {ReceiptOutcome::Printed, {}};
+}
+
+void ReceiptDevices::printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) {
+    vmCustomFiscalPrinter* printer = m_comp.ReceiptPrinter;
+    if (!printer || (afterReceipt && !m_settings.printSmetka) || bill.summary.empty())
+        return;
+    devices::vmSerialPort& port = m_comp.vmEscPrintPort;
+    port.Close(); // back on its own port, whatever a stand ticket left
+    port.LoadFromIni();
+    port.Open();
+    auto pieces = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string piece; std::getline(in, piece, ';');)
+            if (!piece.empty())
+                lines.push_back(piece);
+        return lines;
+    };
+    std::vector<std::string> header = pieces(m_settings.header);
+    header.push_back("");
+    header.push_back(formatText("Оператор: %-18s", op.name));
+    header.push_back(formatText("No:%06d %21s", bill.billNumber,
+                                common::formatDateTime("hh:nn dd/mm/yyyy", common::Timestamp::now())));
+    header.push_back(formatText("Маса:%02d   Клиент:%02d", bill.table, bill.guest));
+    printer->SetBonHeader(header);
+    printer->SetBonFooter(pieces(m_settings.footer));
+    printer->InitFiscalPrinter();
+    if (!printer->OpenFiscalBon("", "", "", 1))
+        return;
+    if (bill.cardApplied) {
+        printer->WriteEscPos("Карта на :");
+        printer->WriteEscPos("  " + bill.cardHolder);
+        printer->WriteEscPos(formatText("Отстъпка : %.2f%%", bill.cardDiscount));
+        printer->WriteEscPos(std::string(30, '-'));
+    }
+    for (const auto& item : bill.summary)
+        if (!printer->SellItem(item.codeText(), item.receiptText, item.quantity, item.price, TaxGroup))
+            break;
+    const Decimal service = bill.serviceAmount(op.serviceAllowed);
+    if (!service.isZero())
+        printer->SellItem("000000", formatText("Сервиз %.2f", bill.serviceRate), Decimal::fromInt(1), service, TaxGroup);
+    printer->Total(Decimal(), "");
+    printer->CloseFiscalBon();
+    if (m_settings.cutPaper)
+        printer->WriteEscPos("\x1B\x6D");
 }
 
 ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened, const std::string& why) {

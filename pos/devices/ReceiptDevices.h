@@ -26,8 +26,10 @@ public:
     bool allWorking() const;
 
     ReceiptResult printFiscalReceipt(const TBon& bill, const Operator& op) override;
-    // The guest's bill comes with payment and closing; nothing is printed yet.
-    void printGuestBill(const TBon&, const Operator&) override {}
+    // On the receipt printer, back on its own port: the BON header and footer, the operator, bill
+    // number, moment, table and guest, the card, the lines, the service line, the total; the paper cut
+    // with CutPaper. After a fiscal receipt only with PrintSmetka.
+    void printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) override;
 
     devices::TFormComp& holder() { return m_comp; }
 
@@ -36,6 +38,10 @@ private:
     devices::vmCustomFiscalPrinter* fiscalPrinterForRoute() const;
     // The receipt on the printer: the sale lines, the service line, payment and close.
     ReceiptResult printOn(devices::vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op);
+    // A sale line the printer refused: the receipt annulled where it can be, the bill kept.
+    ReceiptResult refusedLine(devices::vmCustomFiscalPrinter& printer, const std::string& name);
+    // The receipt for the external cash program (route 2) or the file (route 7).
+    ReceiptResult handOver(const TBon& bill);
     // After a failed step: what the printer says it did, and what that means for the bill.
     ReceiptResult settleFailure(devices::vmCustomFiscalPrinter& printer, bool opened, const std::string& why);
     // The fiscal printer's port, opened again when it could not be at start-up (plugged in later).

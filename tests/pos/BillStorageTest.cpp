@@ -20,7 +20,7 @@ struct RefusingReceipts : pos::Receipts {
             return {pos::ReceiptOutcome::Unknown, "Фискалният принтер не отговаря."};
         return {std::exchange(refuse, false) ? pos::ReceiptOutcome::NotPrinted : pos::ReceiptOutcome::Printed, {}};
     }
-    void printGuestBill(const pos::TBon&, const pos::Operator&) override {}
+    void printGuestBill(const pos::TBon&, const pos::Operator&, bool) override {}
 };
 
 class BillStorageTest : public ::testing::Test {

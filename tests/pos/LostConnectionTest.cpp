@@ -209,7 +209,7 @@ struct CountingReceipts : pos::Receipts {
             during();
         return {pos::ReceiptOutcome::Printed, {}};
     }
-    void printGuestBill(const pos::TBon&, const pos::Operator&) override {}
+    void printGuestBill(const pos::TBon&, const pos::Operator&, bool) override {}
 };
 
 // The receipt came out, then the database went away before the bill was stored: F10 pressed again on

@@ -288,3 +288,22 @@ TEST_F(ChangedTableTest, TheBillAsAnotherDeskLeftItIsShownBeforeThePressAgain) {
     db::Transaction tr(db, db::TransactionKind::LookUp);
     EXPECT_EQ(db::query1(tr, "select count(*) as N from tbl_rorderitems").get<int>("N"), 3);
 }
+
+namespace {
+
+// F4 prints a stored bill again; the lines of the open bill not sent yet stay on it.
+TEST_F(RegisterTest, F4LeavesTheUnsentLinesOfTheOpenBill) {
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999");
+    type("6\n1\n12+");
+    reg->pressButton(pos::FunctionKey::Close); // bill 1 stored
+    type("5\n1\n1+2*3+");
+    type("1");
+    reg->pressButton(pos::FunctionKey::Reprint);
+    EXPECT_EQ(screen().info, "Бон № 1 е отпечатан.");
+    ASSERT_EQ(bill().lines.size(), 2u);
+    EXPECT_EQ(bill().currentOrderCount(), 2);
+    EXPECT_EQ(bill().table, 5);
+}
+
+} // namespace
