@@ -129,9 +129,6 @@ std::optional<ReceiptState> vmCustomFiscalPrinter::QueryReceiptState() {
     return std::nullopt;
 }
 
-bool vmCustomFiscalPrinter::CancelFiscalBon() {
-    return false;
-}
 
 void vmCustomFiscalPrinter::showMessage(std::string_view text) const {
     if (m_dialogs)

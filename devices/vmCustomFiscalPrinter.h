@@ -114,9 +114,6 @@ public:
     // What the printer says it last did; nothing when it cannot tell (it does not answer, or its protocol
     // has no such question).
     virtual std::optional<ReceiptState> QueryReceiptState();
-    // Annuls the open fiscal receipt (what was sold on it is taken back and it is closed at nothing);
-    // false when the printer cannot.
-    virtual bool CancelFiscalBon();
 
     // Sends one text line (also short control sequences such as a paper cut). True when the whole line
     // went out; false when the device has no open port, the line refused it, or the kind sends nothing.

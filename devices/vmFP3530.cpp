@@ -511,17 +511,6 @@ void vmFP3530::annulGroups(const std::array<Decimal, 4>& groupSums) {
     }
 }
 
-bool vmFP3530::CancelFiscalBon() {
-    GetBonInfo();
-    if (wholeNumber(answerField(0)).value_or(0) == 0) return false; // the printer may not void it
-    std::array<Decimal, 4> groupSums;
-    for (std::size_t i = 0; i < groupSums.size(); ++i)
-        groupSums[i] = hundredths(answerField(1 + i));
-    annulGroups(groupSums);
-    Total({}, {});
-    return CloseFiscalBon();
-}
-
 bool vmFP3530::CloseOpenedBon() {
     VerifyPrinterStatus();
     const fp3530::Status status = m_status;

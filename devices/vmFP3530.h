@@ -96,8 +96,6 @@ public:
     bool CloseNonFiscalBon() override;
     bool InMoney(const Decimal& amount) override;
     bool OutMoney(const Decimal& amount) override;
-    // Annuls the open receipt group by group, as the printer allows while its can-void flag is set.
-    bool CancelFiscalBon() override;
     // Closes, annuls or pays a fiscal receipt the printer still has open, asking the operator first when
     // it holds sums. Raises the failing command's error.
     bool CloseOpenedBon() override;

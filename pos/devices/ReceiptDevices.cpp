@@ -232,7 +232,7 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
             for (const auto& item : bill.summary)
                 if (!printer.SellItem(item.codeText(), elka ? common::utf8Left(item.receiptText, 12) : item.receiptText,
                                       item.quantity, item.price, TaxGroup))
-                    return refusedLine(printer, item.receiptText);
+                    return refusedLine(item.receiptText);
         }
         const Decimal service = bill.serviceAmount(op.serviceAllowed);
         if (!service.isZero())
@@ -251,10 +251,10 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
     return {ReceiptOutcome::Printed, {}};
 }
 
-ReceiptResult ReceiptDevices::refusedLine(vmCustomFiscalPrinter& printer, const std::string& name) {
+ReceiptResult ReceiptDevices::refusedLine(const std::string& name) {
     const std::string refused = "Фискалният принтер отказа реда „" + name + "“ (хартия, памет?).";
-    if (printer.CancelFiscalBon())
-        return {ReceiptOutcome::NotPrinted, refused + " Бонът е анулиран; сметката остава на екрана."};
+    // The printers that refuse a line this way (the FP-3530 fails by its exchange instead, see
+    // settleFailure) cannot annul a receipt: it is left to the operator, and F10 looks at it next time.
     m_lastReceiptUnsettled = true;
     return {ReceiptOutcome::NotPrinted, refused + " Незавършеният бон остава отворен на принтера: приключете го "
                                                   "от принтера, после натиснете F10 отново."};

@@ -38,8 +38,8 @@ private:
     devices::vmCustomFiscalPrinter* fiscalPrinterForRoute() const;
     // The receipt on the printer: the sale lines, the service line, payment and close.
     ReceiptResult printOn(devices::vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op);
-    // A sale line the printer refused: the receipt annulled where it can be, the bill kept.
-    ReceiptResult refusedLine(devices::vmCustomFiscalPrinter& printer, const std::string& name);
+    // A sale line the printer refused: no receipt shorter than the bill is closed, the bill is kept.
+    ReceiptResult refusedLine(const std::string& name);
     // The receipt for the external cash program (route 2) or the file (route 7).
     ReceiptResult handOver(const TBon& bill);
     // After a failed step: what the printer says it did, and what that means for the bill.
