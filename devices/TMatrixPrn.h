@@ -13,9 +13,11 @@ struct SpoolResult {
     std::string reason; // when not accepted: for the operator, in Bulgarian, naming the queue
 };
 
-// How long one exchange with the print server may take before the job is given up: a server that does
-// not answer must not hold the register.
-inline constexpr std::chrono::milliseconds SpoolerTimeout{2000};
+// How long the print server may stay silent in one exchange before the job is given up, so that a
+// server that does not answer cannot hold the register. A server that takes the connection and then says
+// nothing is given up after about SpoolerTimeout + 1 s: the CUPS library first waits up to a second for
+// the server's go-ahead to send a request.
+inline constexpr std::chrono::milliseconds SpoolerTimeout{1000};
 
 // Hands bytes to the spooler as one raw job on `queue`. Refuses before creating a job when the queue
 // does not exist, is stopped or does not accept jobs; a job it created and could not finish is

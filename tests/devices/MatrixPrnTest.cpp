@@ -300,7 +300,7 @@ protected:
 
 TEST_F(MatrixPrnOnSmallCups, AJobWhoseDocumentIsRefusedIsCancelled) {
     TMatrixPrn printer;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 4096; ++i) // 1 MiB: refused while it is being sent
         printer.WriteRaw(everyByte());
     const SpoolResult refused = printer.Print("Отчет");
     EXPECT_TRUE(refused.reason.starts_with("опашката за печат GEN: задачата не е приета")) << refused.reason;

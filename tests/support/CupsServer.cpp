@@ -83,6 +83,11 @@ std::optional<std::string> CupsServer::unavailable() {
     if (access(MimeTypes, R_OK) != 0) return std::string(MimeTypes) + " cannot be read";
     if (geteuid() == 0 && !getpwnam(JobUser))
         return std::string("there is no user ") + JobUser + " for the scheduler's jobs";
+    // The jobs' user must pass through every folder above the test's to reach the backend.
+    for (fs::path folder = fs::temp_directory_path(); folder != folder.root_path();
+         folder = folder.parent_path())
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return "the temporary folder " + folder.string() + " cannot be entered by other users";
     return std::nullopt;
 }
 
