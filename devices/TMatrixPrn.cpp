@@ -38,7 +38,7 @@ int giveUp(http_t*, void*) {
     return 0;
 }
 
-// The print server the CUPS client library is set to, as the operator may find it in the settings.
+// The print server the CUPS client library is set to, as whoever set it up knows it.
 std::string serverName() {
     const std::string host = cupsServer();
     return host.starts_with('/') ? host : host + ":" + std::to_string(ippPort());
@@ -91,8 +91,7 @@ std::optional<std::string> sendDocument(http_t* http, const std::string& queue, 
     const std::string name(title);
     bool sent = cupsStartDocument(http, queue.c_str(), jobId, name.c_str(), CUPS_FORMAT_RAW, 1) ==
                 HTTP_STATUS_CONTINUE;
-    if (sent && !bytes.empty())
-        sent = cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    if (sent) sent = cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
     // Finishing also reads the server's answer after a failed write, which names the fault.
     const ipp_status_t status = cupsFinishDocument(http, queue.c_str());
     if (sent && status <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
@@ -103,6 +102,10 @@ std::optional<std::string> sendDocument(http_t* http, const std::string& queue, 
 
 SpoolResult spoolRaw(const std::string& queue, std::string_view title, std::string_view bytes) {
     SpoolResult result;
+    if (bytes.empty()) { // the server would create the job and then refuse its empty document
+        result.reason = queueReason(queue, ": задачата е празна");
+        return result;
+    }
     const Connection http = connectToServer();
     if (!http) {
         result.reason = noServerReason(queue);

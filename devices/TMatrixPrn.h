@@ -19,8 +19,8 @@ struct SpoolResult {
 // the server's go-ahead to send a request.
 inline constexpr std::chrono::milliseconds SpoolerTimeout{1000};
 
-// Hands bytes to the spooler as one raw job on `queue`. Refuses before creating a job when the queue
-// does not exist, is stopped or does not accept jobs; a job it created and could not finish is
+// Hands bytes to the spooler as one raw job on `queue`. Refuses before creating a job when there are no
+// bytes or the queue does not exist, is stopped or does not accept jobs; a job it created and could not finish is
 // cancelled, so that it never prints later. The server is the one the CUPS client library names
 // (CUPS_SERVER, cupsSetServer, the client configuration); each exchange waits at most SpoolerTimeout.
 SpoolResult spoolRaw(const std::string& queue, std::string_view title, std::string_view bytes);

@@ -261,6 +261,12 @@ TEST_F(MatrixPrnOnCups, AQueueThatCannotPrintRefusesBeforeAJobExists) {
     }
 }
 
+TEST_F(MatrixPrnOnCups, AnEmptyJobIsRefusedBeforeAJobExists) {
+    const SpoolResult refused = TMatrixPrn().Print("Маса 1");
+    EXPECT_EQ(refused.reason, "опашката за печат GEN: задачата е празна");
+    expectNothingLeftOf(refused, "GEN");
+}
+
 TEST_F(MatrixPrnOnCups, AStoppedSchedulerIsNamedAndItsQueuePrintsNothingOfTheJobLater) {
     server->stop();
     TMatrixPrn printer;
