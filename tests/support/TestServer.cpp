@@ -1,18 +1,15 @@
 #include "tests/support/TestServer.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "db/Engine.h"
+#include "tests/support/LocalPort.h"
 
 namespace velmora::test {
 
@@ -23,29 +20,6 @@ namespace {
 constexpr const char* ServerBinary = "/usr/sbin/firebird";
 constexpr const char* Isql = "/usr/bin/isql-fb";
 constexpr const char* SystemSecurityDb = "/var/lib/firebird/3.0/system/security3.fdb";
-
-int freePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(s);
-    return ntohs(addr.sin_port);
-}
-
-bool accepts(int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(s);
-    return ok;
-}
 
 } // namespace
 
@@ -62,7 +36,7 @@ std::optional<std::string> TestServer::unavailable() {
 TestServer::TestServer() {
     if (auto why = unavailable())
         throw std::runtime_error(*why);
-    m_port = freePort();
+    m_port = freeLocalPort();
     const std::string root = m_root.path().string();
     const std::string security = m_root.file("security3.fdb");
     db::Engine::prepareRoot(root, "ServerMode = Super\n"
@@ -94,9 +68,7 @@ void TestServer::start() {
         execl(ServerBinary, ServerBinary, static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 200 && !accepts(m_port); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!accepts(m_port)) {
+    if (!waitForListener(m_port, std::chrono::seconds(10))) {
         stop();
         throw std::runtime_error("The test server did not start");
     }
