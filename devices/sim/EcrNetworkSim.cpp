@@ -32,7 +32,8 @@ const char* outcomeText(EcrNetworkSim::Outcome outcome) {
 } // namespace
 
 EcrNetworkSim::EcrNetworkSim(std::vector<Register> registers)
-    : m_registers(std::move(registers)), m_nextQuery(m_registers.size(), 0), m_thread([this] { run(); }) {}
+    : m_registers(std::move(registers)), m_nextQuery(m_registers.size(), 0),
+      m_lastQuery(m_registers.size()), m_thread([this] { run(); }) {}
 
 EcrNetworkSim::~EcrNetworkSim() {
     m_stop = true;
@@ -70,6 +71,19 @@ std::string EcrNetworkSim::endOfReceipt(const Register& r, int receipt, int op, 
 
 std::string EcrNetworkSim::operation(const Register& r, const std::string& total, const std::string& percent) {
     return common::formatText("%s;%02d;2;;%s;%s;", r.cashId, r.number, total, percent);
+}
+
+std::vector<EcrNetworkSim::Register> EcrNetworkSim::demoRegisters() {
+    Register bar{"1001", 1, Behaviour::Answering, {}};
+    bar.queries = {codeQuery(bar, 1), codeQuery(bar, 12, "2.000"), codeQuery(bar, 999),
+                   barcodeQuery(bar, "5449000000996"), endOfReceipt(bar, 1, 1, "15.90", "20.00", "4.10")};
+    Register terrace{"1002", 2, Behaviour::Answering, {}};
+    terrace.queries = {codeQuery(terrace, 63), codeQuery(terrace, 26), endOfReceipt(terrace, 7, 2, "3.00", "3.00", "0.00"),
+                       operation(terrace, "118.40", "10")};
+    Register silent{"1003", 3, Behaviour::Silent, {}};
+    Register noisy{"1004", 4, Behaviour::BadCrc, {}};
+    noisy.queries = {codeQuery(noisy, 1), endOfReceipt(noisy, 3, 1, "6.90", "6.90", "0.00")};
+    return {bar, terrace, silent, noisy};
 }
 
 std::string EcrNetworkSim::describe(const Exchange& e) {
@@ -136,6 +150,9 @@ void EcrNetworkSim::addressedRegister(int number) {
     for (std::size_t i = 0; i < m_registers.size(); ++i) {
         const Register& r = m_registers[i];
         if (r.number != number || r.behaviour == Behaviour::Silent || r.queries.empty()) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastQuery[i] < m_queryInterval.load()) return;
+        m_lastQuery[i] = now;
         const std::string query = r.queries[m_nextQuery[i]];
         m_nextQuery[i] = (m_nextQuery[i] + 1) % r.queries.size();
         std::string frame = dt::registerFrame(dt::toRegisterText(query));

@@ -48,6 +48,8 @@ public:
     EcrNetworkSim& operator=(const EcrNetworkSim&) = delete;
 
     const std::string& path() const { return m_pty.slavePath(); }
+    // The least time between two queries of one register (none unless set).
+    void setQueryInterval(std::chrono::milliseconds interval) { m_queryInterval = interval; }
     // Called on the line's thread after each exchange.
     void onExchange(std::function<void(const Exchange&)> callback);
     std::vector<Exchange> exchanges() const;
@@ -62,6 +64,9 @@ public:
     static std::string endOfReceipt(const Register& r, int receipt, int op, const std::string& total,
                                     const std::string& paid, const std::string& change);
     static std::string operation(const Register& r, const std::string& total, const std::string& percent);
+    // The line of registers velmora-devsim ecr-network runs: two that ask (codes of the demo menu, one code
+    // that is not on it, a barcode, ended receipts, an operation report), one silent, one with bad CRCs.
+    static std::vector<Register> demoRegisters();
     // "1001 (02) asked 1;12;;1.000 -> answer 0;ТАРАТОР;3.90;…" and the like.
     static std::string describe(const Exchange& exchange);
 
@@ -76,6 +81,8 @@ private:
     PtyPeer m_pty;
     std::vector<Register> m_registers;
     std::vector<std::size_t> m_nextQuery;
+    std::vector<std::chrono::steady_clock::time_point> m_lastQuery;
+    std::atomic<std::chrono::milliseconds> m_queryInterval{std::chrono::milliseconds(0)};
     std::atomic<int> m_idleBytes{0};
 
     mutable std::mutex m_mutex;
