@@ -150,8 +150,9 @@ void IdlePace::waitForLine() {
 void IdlePace::wrote(const vmCustomComm& port, std::size_t count) {
     constexpr int BitsPerByte = 10; // start, 8 data bits, stop
     const int bitsPerSecond = std::max(1, baudRateValue(port.BaudRate()));
-    m_lineFree = std::chrono::steady_clock::now() +
-                 std::chrono::microseconds(1'000'000LL * BitsPerByte * static_cast<long long>(count) / bitsPerSecond);
+    m_lineFree =
+        std::chrono::steady_clock::now() +
+        std::chrono::microseconds(1'000'000LL * BitsPerByte * static_cast<long long>(count) / bitsPerSecond);
 }
 
 } // namespace velmora::devices::datecs

@@ -11,8 +11,8 @@ namespace velmora::devices::datecs {
 // What the Datecs 500-series registers and the computer exchange: semicolon-separated text messages in
 // frames closed by a 16-bit CRC, in the register's own upper-case character set.
 
-inline constexpr char Ack = 0x06, Nak = 0x15, AddressPrefix = 0x11, Hold = 0x13, Idle = '\xFF', FrameStart = 0x0A,
-                      FrameEnd = 0x0D;
+inline constexpr char Ack = 0x06, Nak = 0x15, AddressPrefix = 0x11, Hold = 0x13, Idle = '\xFF',
+                      FrameStart = 0x0A, FrameEnd = 0x0D;
 // The longest message either side keeps; the rest of a longer one is dropped.
 inline constexpr std::size_t MaxMessage = 255;
 
@@ -47,7 +47,7 @@ std::string field(const std::vector<std::string>& fields, std::size_t n);
 
 // Fixed sequences.
 inline constexpr std::string_view ReceiptRequest{"\xFF\xFF\x13\x13\x13\xFF\xFF\x13", 8}; // open or close
-inline constexpr std::string_view Refusal = ReceiptRequest; // the server refusing a query
+inline constexpr std::string_view Refusal = ReceiptRequest;     // the server refusing a query
 inline constexpr std::string_view Rejection{"\x15\xFF\xFF", 3}; // a frame whose CRC is wrong
 inline constexpr std::string_view HoldSequence{"\xFF\x13\x13\x13", 4};
 

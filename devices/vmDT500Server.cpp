@@ -69,8 +69,8 @@ void PLUINFO::setName(std::string_view utf8) {
     putText(name, common::toCp1251(utf8));
 }
 
-void TCashItem::DoPLUQuery(vmDT500Server& sender, const std::string& plu, const std::string& qty, PLUINFO& info,
-                           bool& ok) {
+void TCashItem::DoPLUQuery(vmDT500Server& sender, const std::string& plu, const std::string& qty,
+                           PLUINFO& info, bool& ok) {
     if (OnPLUQuery) OnPLUQuery(sender, plu, qty, info, ok);
 }
 
@@ -280,8 +280,8 @@ void vmDT500Server::articleQuery(TCashItem& item, const std::vector<std::string>
     if (!ok) return refuse();
     const std::string name = common::fromCp1251(textOf(info.name));
     const std::string answer =
-        byBarcode ? formatText("%s;%s;%.2f;1000.0000;%d;%d;%d;1;0;", common::fromCp1251(textOf(info.code)), name,
-                               info.barcodePrice, info.numbers[0], info.numbers[1], info.numbers[2])
+        byBarcode ? formatText("%s;%s;%.2f;1000.0000;%d;%d;%d;1;0;", common::fromCp1251(textOf(info.code)),
+                               name, info.barcodePrice, info.numbers[0], info.numbers[1], info.numbers[2])
                   : formatText("0;%s;%.2f;1000.0000;%d;%d;%d;0;0;", name, info.price, info.numbers[0],
                                info.numbers[1], info.numbers[2]);
     sendAnswer(answer);

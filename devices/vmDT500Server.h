@@ -41,10 +41,10 @@ class vmDT500Server;
 // and zero-terminated.
 struct PLUINFO {
     char reserved[4];
-    char code[10];  // barcode query: the article's code
-    char name[34];  // both
-    double barcodePrice; // barcode query
-    double price;        // code query
+    char code[10];           // barcode query: the article's code
+    char name[34];           // both
+    double barcodePrice;     // barcode query
+    double price;            // code query
     std::int32_t numbers[3]; // both, passed through to the register
     char unused[20];
 
@@ -57,9 +57,9 @@ static_assert(sizeof(PLUINFO) == 96);
 // A receipt that ended on a register (96 bytes of zero-terminated texts, cut to their fields), as the
 // register's end-of-receipt message gives them.
 struct BONINFO {
-    char cashId[7];   // field 1
+    char cashId[7];     // field 1
     char cashNumber[3]; // field 2
-    char field4[2];   // "0" when empty
+    char field4[2];     // "0" when empty
     char field5[3];
     char field9[7];
     char field10[10];
@@ -80,8 +80,8 @@ public:
     explicit TCashItem(int index) : m_index(index) {}
     virtual ~TCashItem() = default;
 
-    std::string CashID;  // field 1 of its messages
-    int CashNumber = 0;  // its address, sent as two digits
+    std::string CashID; // field 1 of its messages
+    int CashNumber = 0; // its address, sent as two digits
     ArticleQuery OnPLUQuery;
     ArticleQuery OnBarcodeQuery;
     std::function<void(vmDT500Server& sender, const BONINFO& info)> OnEndBon;
@@ -92,8 +92,8 @@ public:
     // "CashRegs" and the index: how reports name the entry.
     std::string NamePath() const { return "CashRegs" + std::to_string(m_index); }
 
-    virtual void DoPLUQuery(vmDT500Server& sender, const std::string& plu, const std::string& qty, PLUINFO& info,
-                            bool& ok);
+    virtual void DoPLUQuery(vmDT500Server& sender, const std::string& plu, const std::string& qty,
+                            PLUINFO& info, bool& ok);
     virtual void DoBarcodeQuery(vmDT500Server& sender, const std::string& barcode, const std::string& qty,
                                 PLUINFO& info, bool& ok);
     virtual void DoEndBon(vmDT500Server& sender, const BONINFO& info);

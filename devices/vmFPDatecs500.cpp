@@ -91,7 +91,8 @@ bool vmFPDatecs500::PrintNonFiscalText(std::string_view text) {
     return step(formatText("X;%s;;;;;", text));
 }
 
-bool vmFPDatecs500::SellItemNF(std::string_view, std::string_view name, const Decimal&, const Decimal& price) {
+bool vmFPDatecs500::SellItemNF(std::string_view, std::string_view name, const Decimal&,
+                               const Decimal& price) {
     return PrintNonFiscalText(formatText("%s %f", name, price));
 }
 

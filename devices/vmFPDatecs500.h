@@ -43,7 +43,8 @@ public:
     bool OpenNonFiscalBon() override { return OpenFiscalBon({}, {}, {}, 0); }
     bool PrintNonFiscalText(std::string_view text) override;
     bool CloseNonFiscalBon() override { return CloseFiscalBon(); }
-    bool SellItemNF(std::string_view plu, std::string_view name, const Decimal& quantity, const Decimal& price);
+    bool SellItemNF(std::string_view plu, std::string_view name, const Decimal& quantity,
+                    const Decimal& price);
     Decimal SubTotal() override { return Decimal(); }
 
     void RxChar(vmCustomComm& sender, int count) override;

@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::devices::ecr {
 
@@ -24,9 +24,11 @@ ServerSettings ServerSettings::load(const std::string& iniPath) {
     ServerSettings s;
     s.iniPath = iniPath;
     s.database = db::ConnectionSettings::fromIni(ini, ini.getString("Server", "DataPath"));
-    if (s.database.database.empty()) throw std::runtime_error(iniPath + ": [Server] DataPath names no database");
+    if (s.database.database.empty())
+        throw std::runtime_error(iniPath + ": [Server] DataPath names no database");
     s.workMenu = ini.getInt("Server", "WorkMenu", s.workMenu);
-    s.silentAfter = std::chrono::seconds(ini.getInt("Server", "SilentAfter", static_cast<int>(s.silentAfter.count())));
+    s.silentAfter =
+        std::chrono::seconds(ini.getInt("Server", "SilentAfter", static_cast<int>(s.silentAfter.count())));
     s.logPath = ini.getString("Server", "Log");
     for (int n = 1; ini.hasSection("Register" + std::to_string(n)); ++n) {
         const std::string section = "Register" + std::to_string(n);
@@ -41,7 +43,8 @@ ServerSettings ServerSettings::load(const std::string& iniPath) {
 namespace {
 
 Article articleOf(const db::Row& row) {
-    return {row.get<std::string>("FLD_PLU"), row.get<std::string>("FLD_NAME"), row.get<common::Decimal>("FLD_SELL_PR1")};
+    return {row.get<std::string>("FLD_PLU"), row.get<std::string>("FLD_NAME"),
+            row.get<common::Decimal>("FLD_SELL_PR1")};
 }
 
 } // namespace
@@ -99,13 +102,15 @@ EcrServer::EcrServer(ServerSettings settings, std::ostream& log)
         m_heard[r.cashId] = {now, false};
     }
     m_server.OnBadFrame = [this](int lastPolled) {
-        logLine(formatText("a frame with a wrong CRC after register %02d was polled: refused, nothing done", lastPolled));
+        logLine(formatText("a frame with a wrong CRC after register %02d was polled: refused, nothing done",
+                           lastPolled));
     };
     m_server.OnFrame = [this](const std::string& cashId, const std::string& code, const TCashItem* item) {
         if (item)
             heard(cashId);
         else
-            logLine(formatText("register %s is not in %s: its query (code %s) refused", cashId, m_settings.iniPath, code));
+            logLine(formatText("register %s is not in %s: its query (code %s) refused", cashId,
+                               m_settings.iniPath, code));
     };
 
     m_port.SetIniFileName(m_settings.iniPath);
@@ -171,8 +176,9 @@ void EcrServer::checkSilence() {
     for (int i = 0; i < m_server.CashRegs.Count(); ++i)
         for (const std::string& cashId : silent)
             if (m_server.CashRegs[i].CashID == cashId)
-                logLine(formatText("%s has sent nothing readable for %d s: check its power and cable; polling goes on",
-                                   nameOf(m_server.CashRegs[i]), static_cast<int>(m_settings.silentAfter.count())));
+                logLine(formatText(
+                    "%s has sent nothing readable for %d s: check its power and cable; polling goes on",
+                    nameOf(m_server.CashRegs[i]), static_cast<int>(m_settings.silentAfter.count())));
 }
 
 void EcrServer::wire(TCashItem& item) {
@@ -186,14 +192,14 @@ void EcrServer::wire(TCashItem& item) {
         info.setName(article->name);
         info.price = info.barcodePrice = article->price.toDouble();
         ok = true;
-        logLine(formatText("%s: %s %s x%s -> %s %s %.2f", nameOf(item), asked, what, qty, article->code, article->name,
-                           article->price));
+        logLine(formatText("%s: %s %s x%s -> %s %s %.2f", nameOf(item), asked, what, qty, article->code,
+                           article->name, article->price));
     };
     const auto lookUpFailed = [this, &item](const std::exception& e) {
         logLine(formatText("%s: the database cannot answer (%s); query refused", nameOf(item), e.what()));
     };
-    item.OnPLUQuery = [this, answer, lookUpFailed](vmDT500Server&, const std::string& plu, const std::string& qty,
-                                                   PLUINFO& info, bool& ok) {
+    item.OnPLUQuery = [this, answer, lookUpFailed](vmDT500Server&, const std::string& plu,
+                                                   const std::string& qty, PLUINFO& info, bool& ok) {
         try {
             answer("article", plu, qty, m_catalog.byCode(std::atoi(plu.c_str())), info, ok);
         } catch (const std::exception& e) {
@@ -211,13 +217,13 @@ void EcrServer::wire(TCashItem& item) {
     // The register's fields as it sent them; their meaning is the register's.
     item.OnEndBon = [this, &item](vmDT500Server&, const BONINFO& b) {
         const auto text = [](const char* field) { return datecs::fromRegisterText(field); };
-        logLine(formatText("%s: receipt ended: fields 4=%s 5=%s 9=%s 10=%s 11=%s 12=%s 13=%s 20=%s", nameOf(item),
-                           text(b.field4), text(b.field5), text(b.field9), text(b.field10), text(b.field11),
-                           text(b.field12), text(b.field13), text(b.field20)));
+        logLine(formatText("%s: receipt ended: fields 4=%s 5=%s 9=%s 10=%s 11=%s 12=%s 13=%s 20=%s",
+                           nameOf(item), text(b.field4), text(b.field5), text(b.field9), text(b.field10),
+                           text(b.field11), text(b.field12), text(b.field13), text(b.field20)));
     };
     item.OnOperation = [this, &item](vmDT500Server&, const std::string& total, const std::string& percent) {
-        logLine(formatText("%s: operation report: total %s, percent %s", nameOf(item), datecs::fromRegisterText(total),
-                           datecs::fromRegisterText(percent)));
+        logLine(formatText("%s: operation report: total %s, percent %s", nameOf(item),
+                           datecs::fromRegisterText(total), datecs::fromRegisterText(percent)));
     };
 }
 

@@ -174,7 +174,8 @@ void Datecs500Sim::announce(bool ready) {
 
 std::string Datecs500Sim::render(const Receipt& receipt) {
     const std::string rule(ReceiptWidth, '-');
-    std::string text = common::formatText("        ФИСКАЛЕН БОН\n          № %06d\n", receipt.number) + rule + '\n';
+    std::string text =
+        common::formatText("        ФИСКАЛЕН БОН\n          № %06d\n", receipt.number) + rule + '\n';
     for (const Line& line : receipt.lines) {
         text += line.name + '\n';
         text += leftRight(common::formatText("    %.3f x %.2f", line.quantity, line.price),

@@ -19,12 +19,18 @@ bool isArticleQuery(const std::string& message) {
 
 const char* outcomeText(EcrNetworkSim::Outcome outcome) {
     switch (outcome) {
-    case EcrNetworkSim::Outcome::Answered: return "answer";
-    case EcrNetworkSim::Outcome::Refused: return "refused";
-    case EcrNetworkSim::Outcome::Taken: return "taken";
-    case EcrNetworkSim::Outcome::Rejected: return "frame rejected";
-    case EcrNetworkSim::Outcome::NoResponse: return "no response";
-    case EcrNetworkSim::Outcome::BadAnswer: return "answer with a bad CRC";
+    case EcrNetworkSim::Outcome::Answered:
+        return "answer";
+    case EcrNetworkSim::Outcome::Refused:
+        return "refused";
+    case EcrNetworkSim::Outcome::Taken:
+        return "taken";
+    case EcrNetworkSim::Outcome::Rejected:
+        return "frame rejected";
+    case EcrNetworkSim::Outcome::NoResponse:
+        return "no response";
+    case EcrNetworkSim::Outcome::BadAnswer:
+        return "answer with a bad CRC";
     }
     return "";
 }
@@ -32,8 +38,8 @@ const char* outcomeText(EcrNetworkSim::Outcome outcome) {
 } // namespace
 
 EcrNetworkSim::EcrNetworkSim(std::vector<Register> registers)
-    : m_registers(std::move(registers)), m_nextQuery(m_registers.size(), 0),
-      m_lastQuery(m_registers.size()), m_thread([this] { run(); }) {}
+    : m_registers(std::move(registers)), m_nextQuery(m_registers.size(), 0), m_lastQuery(m_registers.size()),
+      m_thread([this] { run(); }) {}
 
 EcrNetworkSim::~EcrNetworkSim() {
     m_stop = true;
@@ -59,17 +65,19 @@ std::string EcrNetworkSim::codeQuery(const Register& r, int code, const std::str
     return common::formatText("%s;%02d;1;%d;;%s;", r.cashId, r.number, code, quantity);
 }
 
-std::string EcrNetworkSim::barcodeQuery(const Register& r, const std::string& barcode, const std::string& quantity) {
+std::string EcrNetworkSim::barcodeQuery(const Register& r, const std::string& barcode,
+                                        const std::string& quantity) {
     return common::formatText("%s;%02d;7;%s;;%s;", r.cashId, r.number, barcode, quantity);
 }
 
 std::string EcrNetworkSim::endOfReceipt(const Register& r, int receipt, int op, const std::string& total,
                                         const std::string& paid, const std::string& change) {
-    return common::formatText("%s;%02d;3;0;%d;;;;%06d;;%s;%s;%s;;;;;;;;", r.cashId, r.number, op, receipt, total, paid,
-                              change);
+    return common::formatText("%s;%02d;3;0;%d;;;;%06d;;%s;%s;%s;;;;;;;;", r.cashId, r.number, op, receipt,
+                              total, paid, change);
 }
 
-std::string EcrNetworkSim::operation(const Register& r, const std::string& total, const std::string& percent) {
+std::string EcrNetworkSim::operation(const Register& r, const std::string& total,
+                                     const std::string& percent) {
     return common::formatText("%s;%02d;2;;%s;%s;", r.cashId, r.number, total, percent);
 }
 
@@ -78,7 +86,8 @@ std::vector<EcrNetworkSim::Register> EcrNetworkSim::demoRegisters() {
     bar.queries = {codeQuery(bar, 1), codeQuery(bar, 12, "2.000"), codeQuery(bar, 999),
                    barcodeQuery(bar, "5449000000996"), endOfReceipt(bar, 1, 1, "15.90", "20.00", "4.10")};
     Register terrace{"1002", 2, Behaviour::Answering, {}};
-    terrace.queries = {codeQuery(terrace, 63), codeQuery(terrace, 26), endOfReceipt(terrace, 7, 2, "3.00", "3.00", "0.00"),
+    terrace.queries = {codeQuery(terrace, 63), codeQuery(terrace, 26),
+                       endOfReceipt(terrace, 7, 2, "3.00", "3.00", "0.00"),
                        operation(terrace, "118.40", "10")};
     Register silent{"1003", 3, Behaviour::Silent, {}};
     Register noisy{"1004", 4, Behaviour::BadCrc, {}};
@@ -97,7 +106,8 @@ void EcrNetworkSim::run() {
     while (!m_stop) {
         for (const char c : m_pty.receive(20ms))
             take(static_cast<std::uint8_t>(c));
-        if (m_phase != Phase::Quiet && std::chrono::steady_clock::now() > m_deadline) finish(Outcome::NoResponse);
+        if (m_phase != Phase::Quiet && std::chrono::steady_clock::now() > m_deadline)
+            finish(Outcome::NoResponse);
     }
 }
 

@@ -37,7 +37,7 @@ public:
     struct Exchange {
         std::string cashId;
         int number = 0;
-        std::string query;  // UTF-8
+        std::string query; // UTF-8
         Outcome outcome = Outcome::NoResponse;
         std::string answer; // UTF-8, for Answered
     };
@@ -59,7 +59,8 @@ public:
 
     // Query messages as a register sends them.
     static std::string codeQuery(const Register& r, int code, const std::string& quantity = {});
-    static std::string barcodeQuery(const Register& r, const std::string& barcode, const std::string& quantity = {});
+    static std::string barcodeQuery(const Register& r, const std::string& barcode,
+                                    const std::string& quantity = {});
     // End of receipt: receipt number, operator, total, paid, change (fields 4, 5, 10, 11, 12).
     static std::string endOfReceipt(const Register& r, int receipt, int op, const std::string& total,
                                     const std::string& paid, const std::string& change);

@@ -52,8 +52,8 @@ int usage(std::ostream& out, int status) {
            "it closes\n"
            "       velmora-devsim datecs500                      a Datecs 500 register printing for the "
            "computer; shows each receipt it closes\n"
-           "       velmora-devsim ecr-network [--every MS]       Datecs 500 registers on one line to the cash-"
-           "register server; shows each query and its answer\n"
+           "       velmora-devsim ecr-network [--every MS]       Datecs 500 registers on one line to the "
+           "cash-register server; shows each query and its answer\n"
            "A fiscal printer takes fault commands on standard input (nak N, lose N, silent on|off, ...).\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         }
         if (device == "datecs500" && argc == 2) {
             Datecs500Sim printer;
-            printer.onReceiptClosed([&](const Datecs500Sim::Receipt& receipt) { show(Datecs500Sim::render(receipt)); });
+            printer.onReceiptClosed(
+                [&](const Datecs500Sim::Receipt& receipt) { show(Datecs500Sim::render(receipt)); });
             return runFiscalPrinter(printer.path(), "Datecs 500 register", printer.faults(), output);
         }
         if (device == "ecr-network" && (argc == 2 || (argc == 4 && std::string(argv[2]) == "--every"))) {

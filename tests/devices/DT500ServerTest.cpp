@@ -76,8 +76,9 @@ void answerFromMenu(TCashItem& item, Seen& seen) {
         ok = true;
     };
     item.OnEndBon = [&seen](vmDT500Server&, const BONINFO& info) {
-        seen.add(std::string("end ") + info.cashId + " " + info.cashNumber + " " + info.field4 + " " + info.field5 +
-                 " " + info.field9 + " " + info.field11 + " " + info.field12 + " " + info.field13);
+        seen.add(std::string("end ") + info.cashId + " " + info.cashNumber + " " + info.field4 + " " +
+                 info.field5 + " " + info.field9 + " " + info.field11 + " " + info.field12 + " " +
+                 info.field13);
     };
     item.OnOperation = [&seen](vmDT500Server&, const std::string& total, const std::string& percent) {
         seen.add("operation " + total + " " + percent);
@@ -111,7 +112,8 @@ protected:
         if (got.find('\x0A') != std::string::npos) {
             peer.send("\x06");
             std::string hold;
-            EXPECT_TRUE(eventually([&] { return withoutPolling(hold += peer.receive(20ms)) == "\x13\x13\x13"; }));
+            EXPECT_TRUE(
+                eventually([&] { return withoutPolling(hold += peer.receive(20ms)) == "\x13\x13\x13"; }));
         }
         return withoutPolling(got);
     }
@@ -131,7 +133,8 @@ TEST_F(DT500ServerOnLine, ArticleQueriesAnsweredOrRefused) {
         const char* event;
     } cases[] = {
         {"1001;01;1;42;;;", "\x06" + answerOf("0;ТАРАТОР;3.90;1000.0000;1;2;3;0;0;"), "plu 000042 1.000"},
-        {"1001;01;1;0042;;2.500;", "\x06" + answerOf("0;ТАРАТОР;3.90;1000.0000;1;2;3;0;0;"), "plu 000042 2.500"},
+        {"1001;01;1;0042;;2.500;", "\x06" + answerOf("0;ТАРАТОР;3.90;1000.0000;1;2;3;0;0;"),
+         "plu 000042 2.500"},
         {"1001;01;1;43;;;", "\x06" + Refusal, "plu 000043 1.000"}, // the handler leaves bOk false
         {"1001;01;7;3800123456789;;;", "\x06" + answerOf("0011;ТАРАТОР;3.90;1000.0000;0;0;0;1;0;"),
          "barcode 3800123456789 1.000"},
@@ -148,7 +151,8 @@ TEST_F(DT500ServerOnLine, ArticleQueriesAnsweredOrRefused) {
 TEST_F(DT500ServerOnLine, ReportsRaiseTheirEventsWithoutAnswer) {
     EXPECT_EQ(ask("1001;01;3;;2;;;;000123;;16.05;20.00;3.95;;;;;;;;"), "\x06");
     EXPECT_EQ(ask("1001;01;2;;150.00;10;"), "\x06");
-    EXPECT_EQ(seen.all(), (std::vector<std::string>{"end 1001 01 0 2 000123 16.05 20.00 3.95", "operation 150.00 10"}));
+    EXPECT_EQ(seen.all(),
+              (std::vector<std::string>{"end 1001 01 0 2 000123 16.05 20.00 3.95", "operation 150.00 10"}));
     // Codes "A" and "C" are refused without an event; "C" gets an empty answer frame after the refusal.
     EXPECT_EQ(ask("1001;01;A;;1;2;"), "\x06" + Refusal);
     EXPECT_EQ(ask("1001;01;C;"), "\x06" + Refusal + answerOf(""));
@@ -156,8 +160,8 @@ TEST_F(DT500ServerOnLine, ReportsRaiseTheirEventsWithoutAnswer) {
 }
 
 TEST_F(DT500ServerOnLine, StrangersAndBadFramesAreNeverActedOn) {
-    for (const char* message : {"9999;01;1;42;;;", "9999;01;7;3800123456789;;;", "9999;01;3;;2;;;;1;;1;1;0;",
-                                "9999;01;2;;1;1;"})
+    for (const char* message :
+         {"9999;01;1;42;;;", "9999;01;7;3800123456789;;;", "9999;01;3;;2;;;;1;;1;1;0;", "9999;01;2;;1;1;"})
         EXPECT_EQ(ask(message), "\x06" + Refusal) << message;
     for (const char* message : {"1001;01;1;42;;;", "1001;01;3;;2;;;;1;;1;1;0;"})
         EXPECT_EQ(ask(message, true), withoutPolling(std::string(dt::Rejection)) + Refusal) << message;
@@ -180,10 +184,12 @@ TEST(DT500ServerTest, PollsTheRegistersInTurnEvery17IdleBytes) {
     server.SetSerialPort(&port);
     server.StartCommunication();
     std::string stream;
-    ASSERT_TRUE(eventually([&] {
-        stream += peer.receive(20ms);
-        return std::count(stream.begin(), stream.end(), '\x11') >= 16;
-    }, 10s));
+    ASSERT_TRUE(eventually(
+        [&] {
+            stream += peer.receive(20ms);
+            return std::count(stream.begin(), stream.end(), '\x11') >= 16;
+        },
+        10s));
     EXPECT_EQ(stream.substr(0, 8), dt::Refusal);
     std::string expected;
     for (int round = 0; round < 2; ++round)
@@ -198,8 +204,10 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
                     EcrNetworkSim::barcodeQuery(shop, "3800123456789"),
                     EcrNetworkSim::endOfReceipt(shop, 17, 2, "3.90", "5.00", "1.10")};
     EcrNetworkSim::Register noisy{"1003", 3, EcrNetworkSim::Behaviour::BadCrc, {}};
-    noisy.queries = {EcrNetworkSim::codeQuery(noisy, 42), EcrNetworkSim::endOfReceipt(noisy, 1, 1, "1", "1", "0")};
-    EcrNetworkSim line({shop, EcrNetworkSim::Register{"1002", 2, EcrNetworkSim::Behaviour::Silent, {}}, noisy});
+    noisy.queries = {EcrNetworkSim::codeQuery(noisy, 42),
+                     EcrNetworkSim::endOfReceipt(noisy, 1, 1, "1", "1", "0")};
+    EcrNetworkSim line(
+        {shop, EcrNetworkSim::Register{"1002", 2, EcrNetworkSim::Behaviour::Silent, {}}, noisy});
 
     Seen seen;
     vmSerialPort port;
@@ -209,18 +217,21 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
         item.CashID = r.cashId;
         item.CashNumber = r.number;
         answerFromMenu(item, seen);
-        if (r.cashId == "1003") item.OnEndBon = [&seen](vmDT500Server&, const BONINFO&) { seen.add("end of 1003"); };
+        if (r.cashId == "1003")
+            item.OnEndBon = [&seen](vmDT500Server&, const BONINFO&) { seen.add("end of 1003"); };
     }
     port.SetPortName(line.path());
     port.Open();
     server.SetSerialPort(&port);
     server.StartCommunication();
-    ASSERT_TRUE(eventually([&] {
-        int rejected = 0, shopDone = 0;
-        for (const auto& e : line.exchanges())
-            (e.cashId == "1003" ? rejected : shopDone) += 1;
-        return rejected >= 2 && shopDone >= 4;
-    }, 15s));
+    ASSERT_TRUE(eventually(
+        [&] {
+            int rejected = 0, shopDone = 0;
+            for (const auto& e : line.exchanges())
+                (e.cashId == "1003" ? rejected : shopDone) += 1;
+            return rejected >= 2 && shopDone >= 4;
+        },
+        15s));
     server.SetSerialPort(nullptr);
     port.Close();
 
@@ -242,5 +253,6 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
     for (const std::string& event : seen.all())
         EXPECT_NE(event, "end of 1003") << "nothing from the register with bad frames";
     const std::vector<int> addressed = line.addressed();
-    EXPECT_NE(std::find(addressed.begin(), addressed.end(), 2), addressed.end()) << "the silent one is polled too";
+    EXPECT_NE(std::find(addressed.begin(), addressed.end(), 2), addressed.end())
+        << "the silent one is polled too";
 }

@@ -39,7 +39,8 @@ const std::string RegisterPaymentFrame = PaymentFrame.substr(2, 12);
 
 // Everything but the idle stream (0xFF) and its address sequences (0x11 0x11 "01").
 std::string withoutIdle(std::string stream) {
-    for (std::size_t at; (at = stream.find("\x11\x11" "01")) != std::string::npos;)
+    for (std::size_t at; (at = stream.find("\x11\x11"
+                                           "01")) != std::string::npos;)
         stream.erase(at, 4);
     std::erase(stream, '\xFF');
     return stream;
@@ -109,14 +110,15 @@ TEST(DatecsFrameTest, RegisterCharacterSet) {
         std::string utf8;
         std::string expected;
     } cases[] = {
-        {"abc xyz", "ABC XYZ"},          // Latin lower case goes up
-        {"{|}~", "[\\]^"},               // and so do these
+        {"abc xyz", "ABC XYZ"}, // Latin lower case goes up
+        {"{|}~", "[\\]^"},      // and so do these
         {"\x7F", "\x5F"},
-        {"`", " "},                      // 0x60 is a blank
+        {"`", " "}, // 0x60 is a blank
         {"А Я", bytes({0x60, ' ', 0x7D})},
         {"абвгдежзийклмнопрстуфхцчшщъыьэюя",
-         bytes({0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F,
-                0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7E, 0x7B, 0x7F, 0x7C, 0x7D})},
+         bytes({0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A,
+                0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75,
+                0x76, 0x77, 0x78, 0x79, 0x7A, 0x7E, 0x7B, 0x7F, 0x7C, 0x7D})},
         {"ЪЫЬЭЮЯ", bytes({0x7A, 0x7E, 0x7B, 0x7F, 0x7C, 0x7D})},
         {"12.50;E", "12.50;E"},
     };
@@ -156,7 +158,8 @@ TEST_F(Datecs500OnLine, OnlyAReadyRegisterLetsTheNextStepGo) {
         mustFinish([&] { sold = printer.SellItem("1", "Хляб", dec("1"), dec("0.80"), "2"); });
         EXPECT_EQ(sold, c.ready) << c.message;
         const std::string sent = sentBesidesIdle();
-        EXPECT_EQ(sent.find('\x0A') != std::string::npos, c.ready) << c.message << ": the line goes out only when ready";
+        EXPECT_EQ(sent.find('\x0A') != std::string::npos, c.ready)
+            << c.message << ": the line goes out only when ready";
     }
     // A ready message whose CRC is wrong is not taken.
     std::string spoilt = dt::registerFrame("1;1;5;");
@@ -181,15 +184,21 @@ TEST_F(Datecs500OnLine, ANotReadyRegisterFailsTheStepAfterTenSeconds) {
 TEST_F(Datecs500OnLine, IdleStreamFromTheOpenRequestToTheClose) {
     EXPECT_FALSE(printer.OpenFiscalBon("1", "", "", 1)) << "nobody says ready";
     std::string stream;
-    ASSERT_TRUE(eventually([&] {
-        stream += peer.receive(20ms);
-        return std::count(stream.begin(), stream.end(), '\x11') >= 6;
-    }, 5s)) << "idle bytes keep coming";
+    ASSERT_TRUE(eventually(
+        [&] {
+            stream += peer.receive(20ms);
+            return std::count(stream.begin(), stream.end(), '\x11') >= 6;
+        },
+        5s))
+        << "idle bytes keep coming";
     stream.erase(stream.rfind("\x11\x11")); // up to the last whole address
     EXPECT_EQ(stream.substr(0, 8), dt::ReceiptRequest);
     // The address sequence before every 17th idle byte.
-    const std::size_t first = stream.find("\x11\x11" "01");
-    const std::size_t second = stream.find("\x11\x11" "01", first + 4);
+    const std::size_t first = stream.find("\x11\x11"
+                                          "01");
+    const std::size_t second = stream.find("\x11\x11"
+                                           "01",
+                                           first + 4);
     ASSERT_NE(second, std::string::npos);
     EXPECT_EQ(stream.substr(first + 4, second - first - 4), std::string(17, '\xFF'));
     EXPECT_EQ(withoutIdle(stream.substr(8)), "") << "nothing else while waiting";

@@ -31,7 +31,8 @@ class ServerProcess {
 public:
     explicit ServerProcess(const std::string& iniPath) {
         const char* argv[] = {ECR_SERVER_BINARY, "--ini", iniPath.c_str(), nullptr};
-        m_started = posix_spawn(&m_pid, ECR_SERVER_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+        m_started =
+            posix_spawn(&m_pid, ECR_SERVER_BINARY, nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
     }
     ~ServerProcess() {
         if (m_pid > 0 && !m_ended) {
@@ -74,16 +75,17 @@ struct MenuLine {
 };
 
 MenuLine menuLine(db::Transaction& tr, const char* code) {
-    const db::Row row = db::query1(tr, "select FLD_NAME, FLD_SELL_PR1 from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_PLU = ?",
-                                   std::string(code));
+    const db::Row row = db::query1(
+        tr, "select FLD_NAME, FLD_SELL_PR1 from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_PLU = ?",
+        std::string(code));
     return {row.get<std::string>("FLD_NAME"), row.get<common::Decimal>("FLD_SELL_PR1")};
 }
 
 // The register's answer for a menu line: its name as the register's character set has it, its price.
 std::string expectedAnswer(const MenuLine& line, const std::string& code = "0") {
     return common::formatText("%s;%s;%.2f;1000.0000;0;0;0;%s;0;", code,
-                              devices::datecs::fromRegisterText(devices::datecs::toRegisterText(line.name)), line.price,
-                              code == "0" ? "0" : "1");
+                              devices::datecs::fromRegisterText(devices::datecs::toRegisterText(line.name)),
+                              line.price, code == "0" ? "0" : "1");
 }
 
 // velmora-ecr-server on the demo restaurant against four simulated registers for a bounded time: one
@@ -101,15 +103,16 @@ TEST(EcrServerE2E, AnswersTheRegistersFromTheMenuAndEndsOnSigterm) {
     EcrNetworkSim::Register bar{"1001", 1, EcrNetworkSim::Behaviour::Answering, {}};
     bar.queries = {EcrNetworkSim::codeQuery(bar, 1),
                    EcrNetworkSim::codeQuery(bar, 12, "2.000"),
-                   EcrNetworkSim::codeQuery(bar, 999),            // no such code
-                   EcrNetworkSim::codeQuery(bar, 26),             // a disabled menu line
+                   EcrNetworkSim::codeQuery(bar, 999), // no such code
+                   EcrNetworkSim::codeQuery(bar, 26),  // a disabled menu line
                    EcrNetworkSim::barcodeQuery(bar, "5449000000996"),
                    EcrNetworkSim::barcodeQuery(bar, "2000000000000"), // no such barcode
                    EcrNetworkSim::endOfReceipt(bar, 41, 2, "18.30", "20.00", "1.70"),
                    EcrNetworkSim::operation(bar, "118.40", "10")};
     EcrNetworkSim::Register silent{"1002", 2, EcrNetworkSim::Behaviour::Silent, {}};
     EcrNetworkSim::Register noisy{"1003", 3, EcrNetworkSim::Behaviour::BadCrc, {}};
-    noisy.queries = {EcrNetworkSim::codeQuery(noisy, 1), EcrNetworkSim::endOfReceipt(noisy, 9, 1, "6.90", "6.90", "0")};
+    noisy.queries = {EcrNetworkSim::codeQuery(noisy, 1),
+                     EcrNetworkSim::endOfReceipt(noisy, 9, 1, "6.90", "6.90", "0")};
     EcrNetworkSim::Register stranger{"7777", 4, EcrNetworkSim::Behaviour::Answering, {}};
     stranger.queries = {EcrNetworkSim::codeQuery(stranger, 1)};
     EcrNetworkSim line({bar, silent, noisy, stranger});
@@ -137,7 +140,8 @@ TEST(EcrServerE2E, AnswersTheRegistersFromTheMenuAndEndsOnSigterm) {
             n += e.cashId == "1001";
         return n;
     };
-    while (barExchanges() < 2 * static_cast<int>(bar.queries.size()) && std::chrono::steady_clock::now() < deadline)
+    while (barExchanges() < 2 * static_cast<int>(bar.queries.size()) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
     std::this_thread::sleep_for(2500ms); // past SilentAfter, counted from the start
     EXPECT_EQ(server.endWith(SIGTERM, 10s), 0) << fileText(logPath);
@@ -175,14 +179,20 @@ TEST(EcrServerE2E, AnswersTheRegistersFromTheMenuAndEndsOnSigterm) {
     EXPECT_GE(taken, 4);
     EXPECT_GE(rejected, 2);
 
-    EXPECT_NE(log.find("register 1001 (01): article 000012 x2.000 -> 0012 Пилешка супа 4.50"), std::string::npos) << log;
+    EXPECT_NE(log.find("register 1001 (01): article 000012 x2.000 -> 0012 Пилешка супа 4.50"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("register 1001 (01): article 000999 x1.000 -> not found"), std::string::npos) << log;
-    EXPECT_NE(log.find("register 1001 (01): receipt ended: fields 4=0 5=2 9=000041 10= 11=18.30 12=20.00 13=1.70"),
-              std::string::npos) << log;
-    EXPECT_NE(log.find("register 1001 (01): operation report: total 118.40, percent 10"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("register 1001 (01): receipt ended: fields 4=0 5=2 9=000041 10= 11=18.30 12=20.00 13=1.70"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("register 1001 (01): operation report: total 118.40, percent 10"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("register 1002 (02) has sent nothing readable"), std::string::npos) << log;
     EXPECT_NE(log.find("a frame with a wrong CRC after register 03 was polled"), std::string::npos) << log;
-    EXPECT_EQ(log.find("register 1003 (03):"), std::string::npos) << "nothing acted on from the bad frames\n" << log;
+    EXPECT_EQ(log.find("register 1003 (03):"), std::string::npos) << "nothing acted on from the bad frames\n"
+                                                                  << log;
     EXPECT_NE(log.find("ending on Terminated"), std::string::npos) << log;
 }
 
