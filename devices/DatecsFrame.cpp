@@ -98,35 +98,35 @@ std::string field(const std::vector<std::string>& fields, std::size_t n) {
     return n >= 1 && n <= fields.size() ? fields[n - 1] : std::string();
 }
 
+bool IncomingMessage::take(std::uint8_t byte) {
+    m_crc = crcStep(m_crc, byte);
+    if (byte == FrameEnd) return true;
+    if (m_text.size() < MaxMessage) m_text += static_cast<char>(byte);
+    return false;
+}
+
 FrameReader::Result FrameReader::feed(std::uint8_t byte) {
     switch (m_state) {
     case State::Outside:
         if (byte == FrameStart) {
             m_message.clear();
-            m_crc = 0;
             m_state = State::Message;
         }
         return Result::Pending;
     case State::Message:
-        if (byte == FrameStart) {
+        if (byte == FrameStart)
             m_message.clear();
-            m_crc = 0;
-        } else {
-            m_crc = crcStep(m_crc, byte);
-            if (byte == FrameEnd)
-                m_state = State::CrcHigh;
-            else if (m_message.size() < MaxMessage)
-                m_message += static_cast<char>(byte);
-        }
+        else if (m_message.take(byte))
+            m_state = State::CrcHigh;
         return Result::Pending;
     case State::CrcHigh:
-        m_crc = crcStep(m_crc, byte);
+        m_message.takeCrc(byte);
         m_state = State::CrcLow;
         return Result::Pending;
     case State::CrcLow:
-        m_crc = crcStep(m_crc, byte);
+        m_message.takeCrc(byte);
         m_state = State::Outside;
-        return m_crc == 0 ? Result::Good : Result::BadCrc;
+        return m_message.intact() ? Result::Good : Result::BadCrc;
     }
     return Result::Pending;
 }
@@ -143,16 +143,33 @@ bool writeBytes(vmCustomComm& port, std::string_view bytes) {
     return port.Write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
 }
 
-void IdlePace::waitForLine() {
-    std::this_thread::sleep_until(m_lineFree);
+std::string readAnnounced(vmCustomComm& port, int count) {
+    std::string bytes(std::min(static_cast<std::size_t>(std::max(count, 0)), MaxMessage), '\0');
+    const int got = port.Read(bytes.data(), static_cast<int>(bytes.size()), false);
+    bytes.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return bytes;
 }
 
-void IdlePace::wrote(const vmCustomComm& port, std::size_t count) {
+void IdleStream::sendNext(vmCustomComm& port, const std::function<std::optional<int>()>& nextAddress) {
+    constexpr int IdleBytesPerAddress = 17;
     constexpr int BitsPerByte = 10; // start, 8 data bits, stop
+    std::this_thread::sleep_until(m_lineFree);
+    std::string bytes;
+    if (!m_addressSent) {
+        if (const std::optional<int> address = nextAddress()) {
+            bytes = common::formatText("\x11\x11%02d", *address);
+            m_idleCount = 0;
+            m_addressSent = true;
+        }
+    }
+    bytes += Idle;
+    setRts(port, false);
+    writeBytes(port, bytes);
+    if (++m_idleCount >= IdleBytesPerAddress) m_addressSent = false;
     const int bitsPerSecond = std::max(1, baudRateValue(port.BaudRate()));
-    m_lineFree =
-        std::chrono::steady_clock::now() +
-        std::chrono::microseconds(1'000'000LL * BitsPerByte * static_cast<long long>(count) / bitsPerSecond);
+    m_lineFree = std::chrono::steady_clock::now() +
+                 std::chrono::microseconds(1'000'000LL * BitsPerByte * static_cast<long long>(bytes.size()) /
+                                           bitsPerSecond);
 }
 
 } // namespace velmora::devices::datecs

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,26 @@ inline constexpr std::string_view Refusal = ReceiptRequest;     // the server re
 inline constexpr std::string_view Rejection{"\x15\xFF\xFF", 3}; // a frame whose CRC is wrong
 inline constexpr std::string_view HoldSequence{"\xFF\x13\x13\x13", 4};
 
+// A message being received: its bytes (the first MaxMessage kept) and the CRC over everything taken.
+class IncomingMessage {
+public:
+    void clear() {
+        m_text.clear();
+        m_crc = 0;
+    }
+    // A byte of the message; true when it is the 0x0D that ends it.
+    bool take(std::uint8_t byte);
+    // One of the two CRC bytes after the 0x0D.
+    void takeCrc(std::uint8_t byte) { m_crc = crcStep(m_crc, byte); }
+    // After both CRC bytes: whether the frame came whole.
+    bool intact() const { return m_crc == 0; }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::uint16_t m_crc = 0;
+    std::string m_text;
+};
+
 // Receives frames byte by byte: 0x0A starts one, 0x0D ends its message, two CRC bytes follow.
 class FrameReader {
 public:
@@ -59,14 +81,13 @@ public:
     Result feed(std::uint8_t byte);
     bool inFrame() const { return m_state != State::Outside; }
     // The message of the last frame, in the register's character set.
-    const std::string& message() const { return m_message; }
+    const std::string& message() const { return m_message.text(); }
     void reset() { m_state = State::Outside; }
 
 private:
     enum class State { Outside, Message, CrcHigh, CrcLow };
     State m_state = State::Outside;
-    std::uint16_t m_crc = 0;
-    std::string m_message;
+    IncomingMessage m_message;
 };
 
 } // namespace velmora::devices::datecs
@@ -81,16 +102,28 @@ void setRts(vmCustomComm& port, bool on);
 // Writes a byte sequence; false when the port did not take all of it.
 bool writeBytes(vmCustomComm& port, std::string_view bytes);
 
-// Keeps the idle stream at the line's speed. A serial line reports its output empty once the bytes are
-// on the wire; a pseudo-terminal does at once, and the stream would take all the processor it can get.
-class IdlePace {
+// The bytes a count callback announced, read without waiting, at most MaxMessage of them.
+std::string readAnnounced(vmCustomComm& port, int count);
+
+// The stream both ends keep on the line while nothing else happens, one byte per transmit-empty event:
+// idle bytes 0xFF, and 0x11 0x11 with a register's address in two digits before every 17th. Touched on
+// the port's watcher thread only.
+class IdleStream {
 public:
-    // Sleeps until the bytes written before could have left at the port's speed.
-    void waitForLine();
-    // Notes `count` bytes just written.
-    void wrote(const vmCustomComm& port, std::size_t count);
+    explicit IdleStream(bool addressSent) : m_addressSent(addressSent) {}
+    // The address sequence when one is due and `nextAddress` gives one, then an idle byte. The bytes
+    // leave at the line's speed: a serial line reports its output empty once they are on the wire, a
+    // pseudo-terminal at once, and the stream would then take all the processor it can get.
+    void sendNext(vmCustomComm& port, const std::function<std::optional<int>()>& nextAddress);
+    void markAddressSent() { m_addressSent = true; }
+    // The next idle byte is preceded by an address.
+    void markAddressDue() { m_addressSent = false; }
+    // Counting towards the next address starts again.
+    void restartCount() { m_idleCount = 0; }
 
 private:
+    bool m_addressSent;
+    int m_idleCount = 0;
     std::chrono::steady_clock::time_point m_lineFree;
 };
 } // namespace velmora::devices::datecs

@@ -14,9 +14,6 @@ namespace dt = datecs;
 
 namespace {
 
-// Idle bytes between two addresses.
-constexpr int IdleBytesPerAddress = 17;
-
 // The text, zero-terminated and cut to the field's size.
 template <std::size_t N> void putText(char (&field)[N], std::string_view text) {
     const std::size_t n = std::min(text.size(), N - 1);
@@ -123,31 +120,19 @@ TCashItem* vmDT500Server::FindCashRegister(std::string_view cashId, std::string_
 
 void vmDT500Server::TxEmpty(vmCustomComm& sender) {
     if (!m_polling) return;
-    m_idlePace.waitForLine();
-    std::size_t written = 1;
-    if (!m_addressSent && !CashRegs.empty()) {
+    m_idle.sendNext(sender, [this]() -> std::optional<int> {
+        if (CashRegs.empty()) return std::nullopt;
         int index = m_pollIndex;
         if (index < 0 || index >= CashRegs.Count()) index = 0;
-        const int number = CashRegs[index].CashNumber;
         m_pollIndex = (index + 1) % CashRegs.Count();
-        dt::setRts(sender, false);
-        dt::writeBytes(sender, formatText("\x11\x11%02d", number));
-        written += 4;
-        m_lastPolled = number;
-        m_idleCount = 0;
-        m_addressSent = true;
-    }
-    dt::setRts(sender, false);
-    dt::writeBytes(sender, "\xFF");
-    m_idlePace.wrote(sender, written);
-    if (++m_idleCount >= IdleBytesPerAddress) m_addressSent = false;
+        m_lastPolled = CashRegs[index].CashNumber;
+        return CashRegs[index].CashNumber;
+    });
 }
 
 void vmDT500Server::RxChar(vmCustomComm& sender, int count) {
-    std::string bytes(static_cast<std::size_t>(std::min(count, 255)), '\0');
-    const int got = sender.Read(bytes.data(), static_cast<int>(bytes.size()), false);
-    for (int i = 0; i < got; ++i)
-        receiveByte(sender, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]));
+    for (const char c : dt::readAnnounced(sender, count))
+        receiveByte(sender, static_cast<std::uint8_t>(c));
 }
 
 void vmDT500Server::hold(vmCustomComm& port) {
@@ -160,7 +145,6 @@ void vmDT500Server::hold(vmCustomComm& port) {
 void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
     const auto startMessage = [&] {
         m_message.clear();
-        m_crc = 0;
         m_polling = false;
         m_receive = Receive::Message;
     };
@@ -175,22 +159,16 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
         }
         break;
     case Receive::Message:
-        if (byte == dt::FrameStart) {
+        if (byte == dt::FrameStart)
             m_message.clear();
-            m_crc = 0;
-            break;
-        }
-        m_crc = dt::crcStep(m_crc, byte);
-        if (byte == dt::FrameEnd)
+        else if (m_message.take(byte))
             m_receive = Receive::CrcHigh;
-        else if (m_message.size() < dt::MaxMessage)
-            m_message += static_cast<char>(byte);
         break;
     case Receive::Answered:
         if (byte == dt::Ack) {
             hold(port);
             m_articleAnswered = false;
-            m_addressSent = false;
+            m_idle.markAddressDue();
         } else if (byte == dt::FrameStart) {
             dt::setRts(port, false);
             startMessage();
@@ -200,13 +178,13 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
         }
         break;
     case Receive::CrcHigh:
-        m_crc = dt::crcStep(m_crc, byte);
+        m_message.takeCrc(byte);
         m_receive = Receive::CrcLow;
         break;
     case Receive::CrcLow:
         m_polling = false;
-        m_crc = dt::crcStep(m_crc, byte);
-        if (m_crc != 0) {
+        m_message.takeCrc(byte);
+        if (!m_message.intact()) {
             dt::setRts(port, false);
             dt::writeBytes(port, std::string(dt::Rejection) + std::string(dt::Refusal));
             m_receive = Receive::Idle;
@@ -218,10 +196,10 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
             dt::setRts(port, false);
             dt::writeBytes(port, "\x06\xFF");
             dt::setRts(port, true);
-            const std::string message = m_message;
+            const std::string message = m_message.text();
             ParceQuery(message);
-            m_addressSent = true;
-            m_idleCount = 0;
+            m_idle.markAddressSent();
+            m_idle.restartCount();
         }
         if (!m_articleAnswered) m_polling = true;
         m_message.clear();
@@ -239,8 +217,8 @@ void vmDT500Server::refuse() {
 void vmDT500Server::sendAnswer(std::string_view utf8Answer) {
     if (vmSerialPort* port = SerialPort()) dt::writeBytes(*port, dt::answerFrame(utf8Answer));
     m_receive = Receive::Answered;
-    m_idleCount = 0;
-    m_addressSent = true;
+    m_idle.restartCount();
+    m_idle.markAddressSent();
     m_polling = true;
 }
 

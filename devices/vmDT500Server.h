@@ -153,15 +153,12 @@ private:
 
     std::atomic<Receive> m_receive{Receive::Idle};
     std::atomic<bool> m_polling{false};
-    std::atomic<bool> m_addressSent{false};
     std::atomic<int> m_pollIndex{0};
     std::atomic<int> m_lastPolled{0};
     // Touched on the watcher thread only.
     bool m_articleAnswered = false;
-    std::uint8_t m_idleCount = 0;
-    std::uint16_t m_crc = 0;
-    std::string m_message;
-    datecs::IdlePace m_idlePace;
+    datecs::IncomingMessage m_message;
+    datecs::IdleStream m_idle{false};
 };
 
 } // namespace velmora::devices

@@ -19,8 +19,8 @@ bool announcesReady(const std::string& message) {
 }
 
 constexpr std::size_t MaxNameLength = 14;
-// Idle bytes between two address sequences.
-constexpr int IdleBytesPerAddress = 17;
+// The register's address on its line.
+constexpr int RegisterAddress = 1;
 
 } // namespace
 
@@ -117,14 +117,11 @@ bool vmFPDatecs500::sendReceiptRequest() {
 }
 
 void vmFPDatecs500::RxChar(vmCustomComm& sender, int count) {
-    std::string bytes(static_cast<std::size_t>(std::min(count, 255)), '\0');
-    const int got = sender.Read(bytes.data(), static_cast<int>(bytes.size()), false);
-    for (int i = 0; i < got; ++i)
-        receiveByte(sender, static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]));
+    for (const char c : dt::readAnnounced(sender, count))
+        receiveByte(sender, static_cast<std::uint8_t>(c));
 }
 
 void vmFPDatecs500::startMessage(vmCustomComm& port) {
-    m_crc = 0;
     m_message.clear();
     port.PurgeOut(); // the idle stream still queued
     m_polling = false;
@@ -137,35 +134,31 @@ void vmFPDatecs500::receiveByte(vmCustomComm& port, std::uint8_t byte) {
         if (byte == dt::FrameStart) startMessage(port);
         break;
     case Receive::Message:
-        m_crc = dt::crcStep(m_crc, byte);
-        if (byte == dt::FrameEnd)
-            m_receive = Receive::CrcHigh;
-        else if (m_message.size() < dt::MaxMessage)
-            m_message += static_cast<char>(byte);
+        if (m_message.take(byte)) m_receive = Receive::CrcHigh;
         break;
     case Receive::Exchanged:
         if (byte == dt::Ack) {
             dt::writeBytes(port, "\xFF\xFF");
             m_receive = Receive::Idle;
             m_polling = true;
-            m_addressSent = true;
+            m_idle.markAddressSent();
         } else if (byte == dt::FrameStart) {
             startMessage(port);
         } else {
             m_polling = true;
-            m_addressSent = true;
-            m_idleCount = 0;
+            m_idle.markAddressSent();
+            m_idle.restartCount();
             if (byte == dt::Nak) m_receive = Receive::Idle;
         }
         break;
     case Receive::CrcHigh:
-        m_crc = dt::crcStep(m_crc, byte);
+        m_message.takeCrc(byte);
         m_receive = Receive::CrcLow;
         break;
     case Receive::CrcLow:
-        m_crc = dt::crcStep(m_crc, byte);
+        m_message.takeCrc(byte);
         dt::setRts(port, false);
-        if (m_crc == 0) {
+        if (m_message.intact()) {
             m_polling = false;
             port.PurgeOut();
             dt::writeBytes(port, "\x06\x06");
@@ -176,32 +169,19 @@ void vmFPDatecs500::receiveByte(vmCustomComm& port, std::uint8_t byte) {
             m_polling = true;
             m_receive = Receive::Idle;
         }
-        m_addressSent = true;
-        m_idleCount = 0;
+        m_idle.markAddressSent();
+        m_idle.restartCount();
         m_message.clear();
         break;
     }
 }
 
 void vmFPDatecs500::examineMessage() {
-    if (announcesReady(m_message)) m_ready.set();
+    if (announcesReady(m_message.text())) m_ready.set();
 }
 
 void vmFPDatecs500::TxEmpty(vmCustomComm& sender) {
-    if (!m_polling) return;
-    m_idlePace.waitForLine();
-    std::size_t written = 1;
-    if (!m_addressSent) {
-        dt::setRts(sender, false);
-        dt::writeBytes(sender, formatText("\x11\x11%02d", 1));
-        written += 4;
-        m_idleCount = 0;
-        m_addressSent = true;
-    }
-    dt::setRts(sender, false);
-    dt::writeBytes(sender, "\xFF");
-    m_idlePace.wrote(sender, written);
-    if (++m_idleCount >= IdleBytesPerAddress) m_addressSent = false;
+    if (m_polling) m_idle.sendNext(sender, [] { return RegisterAddress; });
 }
 
 } // namespace velmora::devices

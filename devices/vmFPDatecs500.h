@@ -89,12 +89,9 @@ private:
     ReadyEvent m_ready;
     std::atomic<Receive> m_receive{Receive::Idle};
     std::atomic<bool> m_polling{true};
-    std::atomic<bool> m_addressSent{true};
     // Touched only on the watcher thread.
-    std::uint8_t m_idleCount = 0;
-    std::uint16_t m_crc = 0;
-    std::string m_message;
-    datecs::IdlePace m_idlePace;
+    datecs::IncomingMessage m_message;
+    datecs::IdleStream m_idle{true};
 };
 
 } // namespace velmora::devices
