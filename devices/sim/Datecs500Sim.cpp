@@ -144,23 +144,21 @@ bool Datecs500Sim::carryOut(const std::vector<std::string>& fields) {
 void Datecs500Sim::receiptRequest() {
     if (m_faults.silent) return;
     std::function<void(const Receipt&)> onClosed;
-    Receipt closed;
+    Receipt ended;
     {
         std::lock_guard lock(m_mutex);
         Receipt* open = m_receipts.empty() || m_receipts.back().closed ? nullptr : &m_receipts.back();
-        if (open && (!open->lines.empty() || !open->payments.empty() || !open->texts.empty())) {
+        const bool empty = open && open->lines.empty() && open->payments.empty() && open->texts.empty();
+        if (open && !empty) {
+            open->annulled = !open->lines.empty() && open->payments.empty();
             open->closed = true;
-            closed = *open;
+            ended = *open;
             onClosed = m_onClosed;
-        } else if (!open) {
-            m_receipts.push_back(Receipt{m_nextNumber++, {}, {}, {}, false});
         }
+        if (!open || ended.annulled) m_receipts.push_back(Receipt{m_nextNumber++, {}, {}, {}, false, false});
     }
-    if (closed.closed) {
-        if (onClosed) onClosed(closed);
-        return;
-    }
-    announce(!m_faults.paperOut && !m_faults.memoryFull);
+    if (ended.closed && onClosed) onClosed(ended);
+    if (!ended.closed || ended.annulled) announce(!m_faults.paperOut && !m_faults.memoryFull);
 }
 
 void Datecs500Sim::announce(bool ready) {
@@ -187,7 +185,9 @@ std::string Datecs500Sim::render(const Receipt& receipt) {
     text += leftRight("ОБЩО", common::formatText("%.2f", receipt.total()));
     for (const auto& payment : receipt.payments)
         text += leftRight("В БРОЙ", common::formatText("%.2f", payment.value_or(receipt.total())));
-    text += receipt.closed ? "       КРАЙ НА ФИСКАЛЕН БОН\n" : "         *** ОТВОРЕН ***\n";
+    text += receipt.annulled ? "         *** АНУЛИРАН ***\n"
+            : receipt.closed ? "       КРАЙ НА ФИСКАЛЕН БОН\n"
+                             : "         *** ОТВОРЕН ***\n";
     return text;
 }
 

@@ -23,8 +23,9 @@ namespace velmora::devices::sim {
 // CRC high, CRC low). A frame whose CRC is wrong is rejected with 0x15 and not carried out; a good one is
 // acknowledged with 0x06, carried out, and followed by the register's own message "1;1;5;" (ready) or
 // "1;1;7;" (not ready: paper out, fiscal memory full, a line with no receipt open). The receipt request
-// opens a receipt when none is open (and the register says it is ready), and closes the open one
-// otherwise; a request while a receipt without lines or payments is open only repeats the readiness.
+// opens a receipt when none is open (and the register says it is ready); while one is open it closes a
+// paid receipt or one of free text only, annuls one with sale lines and no payment (a receipt the
+// computer gave up on) and opens the next, and only repeats the readiness for an empty one.
 //
 // Messages: "L;plu;name;price;quantity;1;1;tax group;0;0;" a sale line, "E;0;amount;;;;" a payment (the
 // rest of the receipt when the amount is empty), "I;0|1;amount;;;;" cash in or out, "X;text;;;;;" a
@@ -49,6 +50,7 @@ public:
         std::vector<std::optional<common::Decimal>> payments; // nothing: the rest paid
         std::vector<std::string> texts;
         bool closed = false;
+        bool annulled = false; // given up unpaid: closed without being a sale
         common::Decimal total() const;
     };
 

@@ -280,7 +280,21 @@ TEST_F(Datecs500OnSim, ARegisterThatFallsSilentMidReceiptFailsTheNextWait) {
         EXPECT_TRUE(printer.SellItem("0002", "Сол", dec("1"), dec("0.50"), "2"));
         EXPECT_FALSE(printer.Total(dec("0"), ""));
     });
-    EXPECT_EQ(sim.receipts().back().lines.size(), 1u);
+    // Back again: the next receipt's open request annuls the unpaid one and opens a fresh receipt.
+    sim.faults().silent = false;
+    mustFinish([&] {
+        ASSERT_TRUE(printer.OpenFiscalBon("1", "", "", 1));
+        ASSERT_TRUE(printer.SellItem("0003", "Оцет", dec("1"), dec("1.10"), "2"));
+        ASSERT_TRUE(printer.Total(dec("0"), ""));
+        ASSERT_TRUE(printer.CloseFiscalBon());
+    });
+    ASSERT_TRUE(eventually([&] { return sim.receipts().size() == 2 && sim.receipts()[1].closed; }));
+    const auto receipts = sim.receipts();
+    EXPECT_TRUE(receipts[0].annulled);
+    EXPECT_EQ(receipts[0].lines.size(), 1u);
+    EXPECT_FALSE(receipts[1].annulled);
+    ASSERT_EQ(receipts[1].lines.size(), 1u);
+    EXPECT_EQ(receipts[1].lines[0].name, "ОЦЕТ");
 }
 
 TEST(Datecs500RegisterTest, ARejectedOrUnfinishedStepIsNotRetried) {
