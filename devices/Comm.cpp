@@ -259,10 +259,15 @@ void TCommEventThread::run() {
         if (mask) m_port.deliverReport(m_generation, mask, errors);
         if (m_stop) break;
         // Bytes left after a listener took some (more than 1024 came, or more came meanwhile) are reported
-        // at once; bytes nobody took wait for their driver and count only once.
+        // at once; bytes nobody took wait for their driver and count only once. Bytes that came during a
+        // report without them (a transmit-empty callback) have not been offered yet: the next round does.
         const int left = queued();
-        bytesWaiting = left > 0 && m_port.m_bytesTaken == takenBefore;
-        lastTotal = left + m_port.m_bytesTaken.load();
+        if (mask & EV_RXCHAR) {
+            bytesWaiting = left > 0 && m_port.m_bytesTaken == takenBefore;
+            lastTotal = left + m_port.m_bytesTaken.load();
+        } else {
+            bytesWaiting = bytesWaiting && left > 0;
+        }
     }
 }
 

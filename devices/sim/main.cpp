@@ -1,5 +1,7 @@
 // velmora-devsim: a simulated serial device on a new pseudo-terminal, for trying the programs without
 // hardware. The first line of its output is the path to give the program as the device's port.
+#include "devices/sim/Datecs500Sim.h"
+#include "devices/sim/EcrNetworkSim.h"
 #include "devices/sim/ElkaSim.h"
 #include "devices/sim/EpsonSim.h"
 #include "devices/sim/FP3530Sim.h"
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,10 @@ int usage(std::ostream& out, int status) {
            "it closes\n"
            "       velmora-devsim elka [--ready-after N]         an Elka cash register; shows each receipt "
            "it closes\n"
+           "       velmora-devsim datecs500                      a Datecs 500 register printing for the "
+           "computer; shows each receipt it closes\n"
+           "       velmora-devsim ecr-network [--every MS]       Datecs 500 registers on one line to the "
+           "cash-register server; shows each query and its answer\n"
            "A fiscal printer takes fault commands on standard input (nak N, lose N, silent on|off, ...).\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
@@ -121,6 +128,30 @@ int main(int argc, char** argv) {
             ElkaSim cashRegister([&](const ElkaSim::Receipt& receipt) { show(renderElkaReceipt(receipt)); });
             cashRegister.setReadyAfterPolls(argc == 4 ? std::stoi(argv[3]) : 0);
             return runFiscalPrinter(cashRegister.path(), "Elka cash register", cashRegister.faults(), output);
+        }
+        if (device == "datecs500" && argc == 2) {
+            Datecs500Sim printer;
+            printer.onReceiptClosed(
+                [&](const Datecs500Sim::Receipt& receipt) { show(Datecs500Sim::render(receipt)); });
+            return runFiscalPrinter(printer.path(), "Datecs 500 register", printer.faults(), output);
+        }
+        if (device == "ecr-network" && (argc == 2 || (argc == 4 && std::string(argv[2]) == "--every"))) {
+            const std::vector<EcrNetworkSim::Register> registers = EcrNetworkSim::demoRegisters();
+            EcrNetworkSim line(registers);
+            line.setQueryInterval(std::chrono::milliseconds(argc == 4 ? std::stoi(argv[3]) : 2000));
+            line.onExchange([&](const EcrNetworkSim::Exchange& e) { show(EcrNetworkSim::describe(e)); });
+            std::signal(SIGINT, requestStop);
+            std::signal(SIGTERM, requestStop);
+            std::cout << line.path() << std::endl;
+            std::cerr << "Cash registers on the line (Ctrl-C or Ctrl-D ends):\n";
+            for (const auto& r : registers)
+                std::cerr << "  CashID " << r.cashId << ", CashNumber " << r.number << ": "
+                          << (r.behaviour == EcrNetworkSim::Behaviour::Silent   ? "silent"
+                              : r.behaviour == EcrNetworkSim::Behaviour::BadCrc ? "sends bad CRCs"
+                                                                                : "asks")
+                          << '\n';
+            forEachInputLine(stopRequested, [](std::string_view) {});
+            return 0;
         }
         if (device == "--help" || device == "-h") return usage(std::cout, 0);
         return usage(std::cerr, 2);

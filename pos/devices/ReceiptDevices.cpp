@@ -49,7 +49,8 @@ std::string openPort(devices::vmSerialPort& port, const std::string& iniPath, co
 
 std::vector<std::string> ReceiptDevices::open(const std::string& iniPath, devices::DeviceDialogs& dialogs) {
     for (vmCustomFiscalPrinter* p : std::initializer_list<vmCustomFiscalPrinter*>{
-             &m_comp.vm3530FP, &m_comp.vmEpsonFP, &m_comp.vmElkaX3, &m_comp.vmESCDatecs, &m_comp.vmESCElka})
+             &m_comp.vm3530FP, &m_comp.vmEcrFP, &m_comp.vmEpsonFP, &m_comp.vmElkaX3, &m_comp.vmESCDatecs,
+             &m_comp.vmESCElka})
         p->SetDialogs(&dialogs);
     std::vector<std::string> messages;
 
@@ -62,9 +63,8 @@ std::vector<std::string> ReceiptDevices::open(const std::string& iniPath, device
             break;
         case 3:
         case 4:
-            messages.push_back(formatText("Фискалният принтер Datecs 500 (FP, тип %d) още не се поддържа от тази "
-                                          "версия. Касата работи без фискален принтер.",
-                                          m_settings.fpType));
+            printer = &m_comp.vmEcrFP;
+            m_fiscalName = "Datecs 500";
             break;
         case 5:
             printer = &m_comp.vm3530FP;

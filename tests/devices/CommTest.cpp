@@ -223,6 +223,26 @@ TEST_F(PortOnPty, TransmitEmptyFollowsAWrite) {
     EXPECT_TRUE(eventually([&] { return linkCalls == 1 && portCalls == 1; }));
 }
 
+TEST_F(PortOnPty, BytesArrivingDuringATransmitEmptyCallbackAreReported) {
+    // A driver that keeps the line busy writes from its transmit-empty callback; what the device answers
+    // meanwhile must still reach its count callback.
+    std::atomic<int> received = 0;
+    std::atomic<bool> answered = false;
+    Listener link(port);
+    link.OnTxEmpty = [&](vmCustomComm& sender) {
+        if (answered.exchange(true)) return;
+        ASSERT_TRUE(device.send("x"));
+        ASSERT_TRUE(eventually([&] { return sender.InQueCount() == 1; }));
+    };
+    link.OnRxChar = [&](vmCustomComm& sender, int count) {
+        std::string bytes(static_cast<std::size_t>(count), '\0');
+        received += sender.Read(bytes.data(), count, false);
+    };
+    port.Open();
+    EXPECT_EQ(port.Write("?", 1), 1);
+    EXPECT_TRUE(eventually([&] { return received == 1; }));
+}
+
 TEST_F(PortOnPty, LinksRegisterOnce) {
     vmComLink link, stranger;
     port.RegisterLink(&link);

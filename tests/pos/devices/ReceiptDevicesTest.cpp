@@ -9,9 +9,11 @@
 #include <thread>
 
 #include "db/Statement.h"
+#include "devices/sim/Datecs500Sim.h"
 #include "devices/sim/FP3530Sim.h"
 #include "devices/sim/TextPrinterSim.h"
 #include "pos/devices/ReceiptDevices.h"
+#include "tests/devices/Eventually.h"
 #include "tests/pos/PosFixture.h"
 
 using namespace velmora;
@@ -154,6 +156,36 @@ TEST_F(ReceiptDevicesTest, F10PrintsTheBillOnTheFP3530WithItsServiceLine) {
 // The close is carried out and its answer lost on the line, once (the driver's resend gets the
 // printer's previous answer) or until the driver gives up (the printer, asked, says it closed it):
 // either way the bill is stored once and the receipt printed once.
+TEST_F(ReceiptDevicesTest, F10PrintsTheBillOnTheDatecs500ForTypes3And4) {
+    for (const char* type : {"3", "4"}) {
+        SCOPED_TRACE(type);
+        devices::sim::Datecs500Sim cashRegister;
+        start(std::string("[FP]\nWORKING=1\nTYPE=") + type + "\nPort=" + cashRegister.path() + "\n");
+        EXPECT_TRUE(startUpMessages.empty()) << startUpMessages.front();
+        EXPECT_EQ(devices->statusText(), "ФП Datecs 500: работи");
+        ASSERT_TRUE(ringAndClose().ok());
+        // The close is sent without waiting for the register.
+        ASSERT_TRUE(devices::test::eventually(
+            [&] { return !cashRegister.receipts().empty() && cashRegister.receipts()[0].closed; }));
+
+        const auto receipts = cashRegister.receipts();
+        ASSERT_EQ(receipts.size(), 1u);
+        const auto& r = receipts[0];
+        EXPECT_TRUE(r.closed);
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_EQ(r.lines[0].name, "ПИЛЕШКА СУПА"); // the register prints upper case
+        EXPECT_EQ(r.lines[0].quantity, dec("2"));
+        EXPECT_EQ(r.lines[0].price, dec("4.5"));
+        EXPECT_EQ(r.lines[0].taxGroup, "2");
+        EXPECT_EQ(r.lines[1].name, "ХЛЯБ (ПОРЦИЯ)");
+        EXPECT_EQ(r.total(), dec("10"));
+        ASSERT_EQ(r.payments.size(), 1u);
+        EXPECT_FALSE(r.payments[0]) << "the whole receipt paid";
+        EXPECT_EQ(look("select count(*) as N from TBL_BON where FLD_FISCAL = 1").get<int>("N"),
+                  std::string(type) == "3" ? 1 : 2);
+    }
+}
+
 TEST_F(ReceiptDevicesTest, ALostAnswerToTheCloseNeitherDoublesNorDropsTheReceipt) {
     for (int lost : {1, 2}) {
         SCOPED_TRACE(lost);
