@@ -99,7 +99,7 @@ void waitUntilStopped(Status& st, Firebird::IService* svc) {
 
 std::string pathOnEngine(const ConnectionSettings& s) { return DatabaseLocation::parse(s.database).path; }
 
-// Runs one service action: the request is filled in by `fill`, the verbose lines go to onLine.
+// Runs one service action: the request is filled in by `fill`, the lines it reports go to onLine.
 template <class Fill>
 void runAction(const ConnectionSettings& settings, const Services::LineCallback& onLine,
                const Services::StopRequest& stop, Fill fill, const InputSource& input = {}) {
@@ -108,7 +108,6 @@ void runAction(const ConnectionSettings& settings, const Services::LineCallback&
         auto svc = attachServiceManager(st, settings);
         Ref<Firebird::IXpbBuilder> spb(util()->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0));
         fill(st, spb.get());
-        spb->insertTag(&st, isc_spb_verbose);
         svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
         if (!pumpLines(st, svc.get(), onLine, stop, input)) {
             // Shutting the engine down ends the service and waits for its thread, so nothing of it
@@ -131,6 +130,7 @@ void Services::backup(const std::string& backupFile, const LineCallback& onLine,
         spb->insertTag(&st, isc_action_svc_backup);
         spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
         spb->insertString(&st, isc_spb_bkp_file, backupFile.c_str());
+        spb->insertTag(&st, isc_spb_verbose);
     });
 }
 
@@ -159,6 +159,7 @@ void Services::restore(const std::string& backupFile, bool replace, const LineCa
             spb->insertString(&st, isc_spb_bkp_file, input ? "stdin" : backupFile.c_str());
             spb->insertString(&st, isc_spb_dbname, pathOnEngine(m_settings).c_str());
             spb->insertInt(&st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
+            spb->insertTag(&st, isc_spb_verbose);
         },
         input);
 }
