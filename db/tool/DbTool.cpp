@@ -163,13 +163,9 @@ RowCounts countRows(const ConnectionSettings& settings) {
     while (names.fetch())
         tables.push_back(names.get<std::string>("NAME"));
     RowCounts rows;
-    for (const std::string& table : tables) {
-        // The name comes from the catalogue; quoted, with any quote in it doubled.
-        std::string quoted;
-        for (char c : table)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        rows[table] = query1(tr, "select count(*) as N from \"" + quoted + "\"").get<std::int64_t>("N");
-    }
+    // The names come from the catalogue itself.
+    for (const std::string& table : tables)
+        rows[table] = query1(tr, "select count(*) as N from " + quotedIdentifier(table)).get<std::int64_t>("N");
     return rows;
 }
 
@@ -229,12 +225,15 @@ std::string engineReason(const Error& e) {
     return reason;
 }
 
-// Called in a catch block: the work's failure again, its message cut to the engine's first line.
-[[noreturn]] void rethrowInOneLine(const std::string& work) {
+// Called in a catch block: the work's failure again in one line, the engine's reason for its own,
+// followed by what became of the files (`outcome`).
+[[noreturn]] void rethrowInOneLine(const std::string& work, const std::string& outcome = {}) {
     try {
         throw;
     } catch (const Error& e) {
-        throw std::runtime_error(work + " failed: " + engineReason(e));
+        throw std::runtime_error(work + " failed: " + engineReason(e) + outcome);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(e.what() + outcome);
     }
 }
 
@@ -257,9 +256,12 @@ bool isValidationFault(const std::string& line) { return line.find("ERRORS found
 // Restores a local backup into a temporary database (removed in every case), runs the engine's
 // validation on it and counts the rows of its tables. Throws BadBackup with the reason.
 RowCounts checkByRestoring(const Options& o, const std::string& backupFile) {
+    std::error_code noFolder;
+    const fs::path folder = fs::temp_directory_path(noFolder);
+    if (noFolder)
+        throw std::runtime_error("no temporary folder to restore the backup into (TMPDIR): " + noFolder.message());
     ConnectionSettings temporary = settingsFor(o, "");
-    temporary.database =
-        (fs::temp_directory_path() / ("velmora-verify-" + std::to_string(getpid()) + ".fdb")).string();
+    temporary.database = (folder / ("velmora-verify-" + std::to_string(getpid()) + ".fdb")).string();
     removeQuietly(temporary.database); // left by a killed run that had the same process number
     struct RemoveAtEnd {
         std::string file;
@@ -398,11 +400,6 @@ int backup(const Options& o) {
             moveIntoPlace(written, file, o.force);
             fs::rename(checksumWritten, checksum);
         }
-    } catch (const BadBackup& e) {
-        removeQuietly(written);
-        removeQuietly(checksumWritten);
-        std::cerr << "velmora-db: the new backup did not pass: " << e.what() << "; " << kept << "\n";
-        return ExitBadBackup;
     } catch (...) {
         if (!remote) {
             removeQuietly(written);
@@ -410,7 +407,14 @@ int backup(const Options& o) {
         }
         if (const int signal = Interruption::received())
             return stopped(signal, remote ? "the server may still complete " + file : kept);
-        rethrowInOneLine("backup");
+        try {
+            throw;
+        } catch (const BadBackup& e) {
+            std::cerr << "velmora-db: the new backup did not pass: " << e.what() << "; " << kept << "\n";
+            return ExitBadBackup;
+        } catch (...) {
+            rethrowInOneLine("backup", remote ? "" : "; " + kept);
+        }
     }
     std::cout << "Backup written to " << file << (remote ? "" : " (checksum in " + checksum + ")") << "\n";
     return ExitOk;
