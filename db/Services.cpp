@@ -62,7 +62,8 @@ bool pumpLines(Status& st, Firebird::IService* svc, const Services::LineCallback
         bool readAgain = false; // no line within the second, or an answer cut short
         std::size_t lineLength = 0;
         requested = 0;
-        for (const unsigned char* p = buffer.data(); p < buffer.data() + buffer.size() && *p != isc_info_end;) {
+        const unsigned char* const end = buffer.data() + buffer.size();
+        for (const unsigned char* p = buffer.data(); p < end && *p != isc_info_end;) {
             const unsigned char item = *p++;
             if (item == isc_info_svc_line) {
                 lineLength = static_cast<unsigned>(p[0] | (p[1] << 8));

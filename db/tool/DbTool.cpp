@@ -1,9 +1,9 @@
 #include "db/tool/DbTool.h"
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -148,7 +148,8 @@ constexpr const char* UserTables = "coalesce(rdb$system_flag, 0) = 0 and rdb$vie
 int countTables(const ConnectionSettings& settings) {
     Database db = Database::attach(settings);
     Transaction tr(db, TransactionKind::LookUp);
-    return query1(tr, std::string("select count(*) as N from rdb$relations where ") + UserTables).get<int>("N");
+    return query1(tr, std::string("select count(*) as N from rdb$relations where ") + UserTables)
+        .get<int>("N");
 }
 
 // The rows of every table a backup holds, by table name.
@@ -158,14 +159,16 @@ RowCounts countRows(const ConnectionSettings& settings) {
     Database db = Database::attach(settings);
     Transaction tr(db, TransactionKind::LookUp);
     std::vector<std::string> tables;
-    Statement names(tr, std::string("select trim(rdb$relation_name) as NAME from rdb$relations where ") + UserTables);
+    Statement names(tr, std::string("select trim(rdb$relation_name) as NAME from rdb$relations where ") +
+                            UserTables);
     names.open();
     while (names.fetch())
         tables.push_back(names.get<std::string>("NAME"));
     RowCounts rows;
     // The names come from the catalogue itself.
     for (const std::string& table : tables)
-        rows[table] = query1(tr, "select count(*) as N from " + quotedIdentifier(table)).get<std::int64_t>("N");
+        rows[table] =
+            query1(tr, "select count(*) as N from " + quotedIdentifier(table)).get<std::int64_t>("N");
     return rows;
 }
 
@@ -259,7 +262,8 @@ RowCounts checkByRestoring(const Options& o, const std::string& backupFile) {
     std::error_code noFolder;
     const fs::path folder = fs::temp_directory_path(noFolder);
     if (noFolder)
-        throw std::runtime_error("no temporary folder to restore the backup into (TMPDIR): " + noFolder.message());
+        throw std::runtime_error("no temporary folder to restore the backup into (TMPDIR): " +
+                                 noFolder.message());
     ConnectionSettings temporary = settingsFor(o, "");
     temporary.database = (folder / ("velmora-verify-" + std::to_string(getpid()) + ".fdb")).string();
     removeQuietly(temporary.database); // left by a killed run that had the same process number
@@ -307,7 +311,8 @@ RowCounts checkByRestoring(const Options& o, const std::string& backupFile) {
 }
 
 // backup --verify: the new backup restores, validates and holds the rows the database holds.
-void verifyAgainstDatabase(const Options& o, const std::string& backupFile, const ConnectionSettings& source) {
+void verifyAgainstDatabase(const Options& o, const std::string& backupFile,
+                           const ConnectionSettings& source) {
     const RowCounts inBackup = checkByRestoring(o, backupFile);
     const RowCounts inDatabase = countRows(source);
     for (const auto& [table, count] : inDatabase) {

@@ -169,8 +169,8 @@ TEST(DbTool, BackupReplacesAnExistingFileOnlyWithForce) {
     EXPECT_EQ(runTool({"--force", "backup", db.path(), file}, &out, &err), 0) << out << err;
     EXPECT_NE(contentOf(file), OlderBackup);
     // The checksum beside it is the one sha256sum computes, in the form it checks.
-    EXPECT_EQ(std::system(("cd '" + dir.path().string() + "' && sha256sum --quiet -c bar.fbk.sha256").c_str()), 0)
-        << contentOf(file + ".sha256");
+    const std::string check = "cd '" + dir.path().string() + "' && sha256sum --quiet -c bar.fbk.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0) << contentOf(file + ".sha256");
     EXPECT_EQ(runTool({"restore", file, dir.file("copy.fdb")}, &out, &err), 0) << out << err;
     // Nothing written aside is left.
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"bar.fbk", "bar.fbk.sha256", "copy.fdb"}));
@@ -195,8 +195,8 @@ TEST(DbTool, BackupAndRestoreShowPhasesAndTheEngineLinesOnlyWhenVerbose) {
                                      std::to_string(tablesWritten) +
                                      " tables\n"
                                      "Writing triggers, constraints and rights\n";
-    EXPECT_EQ(out, backupPhases + "Backup written to " + dir.file("b.fbk") + " (checksum in " + dir.file("b.fbk") +
-                       ".sha256)\n");
+    const std::string written = dir.file("b.fbk");
+    EXPECT_EQ(out, backupPhases + "Backup written to " + written + " (checksum in " + written + ".sha256)\n");
 
     ASSERT_EQ(runTool({"restore", dir.file("b.fbk"), dir.file("b.fdb")}, &out, &err), 0) << err;
     const std::string restorePhases = "Restoring the database structure\n"
@@ -357,7 +357,8 @@ TEST(DbTool, RestoreRefusesABadBackupInOneLineAndLeavesNoFile) {
          "restore failed: Unexpected I/O error while reading from backup file"},
         {"a byte changed in the middle", oneByteChanged, {}, 5, "does not match its checksum"},
         {"no checksum beside it", noChecksum, {}, 5, "has no checksum beside it"},
-        {"not a backup", notABackup, {"--no-checksum"}, 2, "restore failed: expected backup description record"},
+        {"not a backup", notABackup, {"--no-checksum"}, 2,
+         "restore failed: expected backup description record"},
         {"an empty file", empty, {"--no-checksum"}, 2, "restore failed: expected backup description record"},
         {"a target folder that does not exist", good, {}, 2, "does not exist", "missing/bar.fdb"},
         {"a disk that fills during the restore", good, {}, 2, "File too large", "bar.fdb", {{}, 2'000'000}},
@@ -390,7 +391,8 @@ TEST(DbTool, VerifyReportsTheRowsOfTheDemoRestaurantAndFailsOnACorruptedBackup) 
     const auto source = rowsOf(db);
     EXPECT_EQ(rowsReported(out), source) << out;
     EXPECT_GT(source.at("TBL_STOKI"), 0);
-    EXPECT_NE(out.find("The backup is good: " + std::to_string(source.size()) + " tables"), std::string::npos) << out;
+    const std::string summary = "The backup is good: " + std::to_string(source.size()) + " tables";
+    EXPECT_NE(out.find(summary), std::string::npos) << out;
     EXPECT_EQ(filesIn(temporary), std::vector<std::string>{});
 
     // The same backup with a byte changed, its checksum kept; and one cut short, checked by the
@@ -399,13 +401,14 @@ TEST(DbTool, VerifyReportsTheRowsOfTheDemoRestaurantAndFailsOnACorruptedBackup) 
     changed[changed.size() / 2] ^= 0x5a;
     writeFile(backups.file("changed.fbk"), changed);
     writeFile(backups.file("changed.fbk.sha256"), contentOf(good + ".sha256"));
-    EXPECT_EQ(runTool({"verify", backups.file("changed.fbk")}, &out, &err, ownTemporaryFolder), 5) << out << err;
+    EXPECT_EQ(runTool({"verify", backups.file("changed.fbk")}, &out, &err, ownTemporaryFolder), 5)
+        << out << err;
     expectOneLineWith(err, "does not match its checksum");
 
     writeFile(backups.file("cut.fbk"), contentOf(good).substr(0, 100000));
-    EXPECT_EQ(runTool({"--no-checksum", "verify", backups.file("cut.fbk")}, &out, &err, ownTemporaryFolder), 5)
-        << out << err;
-    expectOneLineWith(err, "the backup does not restore: Unexpected I/O error while reading from backup file");
+    const std::vector<std::string> noChecksum{"--no-checksum", "verify", backups.file("cut.fbk")};
+    EXPECT_EQ(runTool(noChecksum, &out, &err, ownTemporaryFolder), 5) << out << err;
+    expectOneLineWith(err, "the backup does not restore: Unexpected I/O error while reading from backup");
     EXPECT_EQ(filesIn(temporary), std::vector<std::string>{});
 }
 
