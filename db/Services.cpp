@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "db/Database.h"
 #include "db/FirebirdClient.h"
 
 namespace velmora::db {
@@ -153,8 +154,17 @@ void Services::restore(const std::string& backupFile, bool replace, const LineCa
             return static_cast<unsigned>(n);
         };
     }
+    // A server's engine reads the file itself; one that ends early makes it ask its own input for
+    // the next volume, find none, and stop without an error. Only its last line tells success apart.
+    bool finished = false;
+    const LineCallback watch = [&](const std::string& line) {
+        if (line.find("finishing, closing, and going home") != std::string::npos)
+            finished = true;
+        if (onLine)
+            onLine(line);
+    };
     runAction(
-        m_settings, onLine, stop,
+        m_settings, watch, stop,
         [&](Status& st, Firebird::IXpbBuilder* spb) {
             spb->insertTag(&st, isc_action_svc_restore);
             spb->insertString(&st, isc_spb_bkp_file, input ? "stdin" : backupFile.c_str());
@@ -163,6 +173,15 @@ void Services::restore(const std::string& backupFile, bool replace, const LineCa
             spb->insertTag(&st, isc_spb_verbose);
         },
         input);
+    if (finished)
+        return;
+    std::string outcome = "the database it began was removed";
+    try {
+        Database::attach(m_settings).drop();
+    } catch (const Error&) {
+        outcome = "remove the database it began, " + m_settings.database;
+    }
+    throw Error("The restore stopped before its end, the backup is incomplete; " + outcome);
 }
 
 void Services::validate(const LineCallback& onLine, const StopRequest& stop) const {

@@ -25,7 +25,8 @@ public:
                 const StopRequest& stop = {}) const;
     // Restores into the settings' database; replace = overwrite an existing file. For a local
     // database the backup file is read here and the end of it ends the restore with an error (the
-    // engine never asks for a next volume); for a server it is a path on the server.
+    // engine never asks for a next volume); for a server it is a path on the server, and a restore
+    // the engine ends early without an error is one (the database it began is dropped).
     void restore(const std::string& backupFile, bool replace, const LineCallback& onLine = {},
                  const StopRequest& stop = {}) const;
 

@@ -56,7 +56,7 @@ so an existing FILE stays as it was until then; a restore is built beside PATH t
 Backup writes the SHA-256 of FILE to FILE.sha256 (as sha256sum prints it, so `sha256sum -c` checks
 it too). Restore and verify check it before anything else and refuse a backup that does not match
 it or has none. A local restore reads FILE itself: a backup that ends early fails, it never waits
-for a next volume. Verify restores FILE into a temporary database in the system's temporary folder
+for a next volume (on a server, a restore that stops before the engine's last step fails too). Verify restores FILE into a temporary database in the system's temporary folder
 (TMPDIR), runs the engine's validation on it, counts the rows of every table and removes it;
 backup --verify does the same with the new backup and compares the counts with the database's.
 
