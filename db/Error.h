@@ -33,6 +33,10 @@ public:
     const std::vector<std::intptr_t>& gdsCodes() const { return m_gdsCodes; }
     bool hasCode(std::intptr_t code) const;
     int sqlCode() const { return m_sqlCode; }
+    // The operating system's error number the server reported with the message (a file it could
+    // not write: ENOSPC, EFBIG, ...), 0 when none.
+    int systemError() const { return m_systemError; }
+    void setSystemError(int number) { m_systemError = number; }
     Kind kind() const { return m_kind; }
     bool isRetryable() const { return m_kind == Kind::UpdateConflict || m_kind == Kind::LockConflict; }
 
@@ -42,6 +46,7 @@ private:
 
     std::vector<std::intptr_t> m_gdsCodes;
     int m_sqlCode = 0;
+    int m_systemError = 0;
     Kind m_kind = Kind::Other;
 };
 

@@ -23,9 +23,16 @@ public:
 
     void backup(const std::string& backupFile, const LineCallback& onLine = {},
                 const StopRequest& stop = {}) const;
-    // Restores into the settings' database; replace = overwrite an existing file.
+    // Restores into the settings' database; replace = overwrite an existing file. For a local
+    // database the backup file is read here and the end of it ends the restore with an error (the
+    // engine never asks for a next volume); for a server it is a path on the server, and a restore
+    // the engine ends early without an error is one (the database it began is dropped).
     void restore(const std::string& backupFile, bool replace, const LineCallback& onLine = {},
                  const StopRequest& stop = {}) const;
+
+    // The engine's validation of the settings' database (pages, records, indexes, blobs); each
+    // problem it finds is one of the lines handed to onLine.
+    void validate(const LineCallback& onLine = {}, const StopRequest& stop = {}) const;
 
 private:
     ConnectionSettings m_settings;

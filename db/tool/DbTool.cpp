@@ -1,9 +1,12 @@
 #include "db/tool/DbTool.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "db/Schema.h"
 #include "db/Services.h"
 #include "db/Statement.h"
+#include "db/tool/BackupChecksum.h"
 #include "db/tool/Interruption.h"
 #include "db/tool/ServiceProgress.h"
 
@@ -31,8 +35,9 @@ Commands:
   create PATH           create a new database and apply the whole schema
   upgrade PATH          apply the schema scripts the database has not seen yet
   demo PATH             add the demo restaurant (menus, goods, operators, ...)
-  backup PATH FILE      write a backup of the database to FILE
+  backup PATH FILE      write a backup of the database to FILE and its checksum to FILE.sha256
   restore FILE PATH     restore a backup into a new database at PATH
+  verify FILE           restore a backup into a temporary database, validate it and count its rows
   status PATH           show the schema scripts applied and pending
   --help                show this text
 
@@ -40,14 +45,25 @@ Options:
   --ini FILE            take the user and password from this INI file
   --verbose             backup, restore: show every line the engine reports instead of the progress
   --force               backup: replace FILE when it exists
+  --verify              backup: verify the new backup against the database before it replaces FILE
+  --no-checksum         restore, verify: use a backup that has no FILE.sha256 (one made before
+                        velmora-db wrote them)
 
 Backup and restore show their progress: on a terminal one line that changes in place, otherwise
 one line per phase. The backup is written beside FILE and takes its name only when it is complete,
 so an existing FILE stays as it was until then; a restore is built beside PATH the same way.
 
+Backup writes the SHA-256 of FILE to FILE.sha256 (as sha256sum prints it, so `sha256sum -c` checks
+it too). Restore and verify check it before anything else and refuse a backup that does not match
+it or has none. A local restore reads FILE itself: a backup that ends early fails, it never waits
+for a next volume (on a server, a restore that stops before the engine's last step fails too). Verify restores FILE into a temporary database in the system's temporary folder
+(TMPDIR), runs the engine's validation on it, counts the rows of every table and removes it;
+backup --verify does the same with the new backup and compares the counts with the database's.
+
 PATH is a local file (the embedded engine opens it) or host:/path or host/port:/path on a
 Firebird server; for a server, backup and restore files are paths on the server. velmora-db cannot
-see whether a file exists there, so a backup on a server needs --force.
+see whether a file exists there, so a backup on a server needs --force; nor can it read the file,
+so no checksum is written or checked there and verify and --verify are for local backups only.
 
 The user and password are taken from the "Database" section (keys User and Password) of the
 INI file given with --ini; without it the defaults apply. The environment variables
@@ -64,6 +80,9 @@ Exit codes:
   2    the database or the engine refused the work (the message says why)
   3    create or restore: the target already exists; backup: FILE exists and --force was not given
   4    status: schema scripts are waiting to be applied (run upgrade)
+  5    restore, verify: the backup does not match its checksum or has none; verify: the backup
+       does not restore, validate or count; backup --verify: the new backup did not pass, FILE
+       was left as it was
   129  stopped by SIGHUP
   130  stopped by SIGINT
   143  stopped by SIGTERM
@@ -77,6 +96,8 @@ struct Options {
     std::string ini;
     bool verbose = false;
     bool force = false;
+    bool verify = false;     // backup --verify
+    bool noChecksum = false; // restore, verify: a backup without FILE.sha256
     std::vector<std::string> args;
 };
 
@@ -119,13 +140,43 @@ Schema::BeforeScript stopOnSignal(std::string& next) {
     };
 }
 
-// The tables whose data a backup writes, as the catalogue counts them.
+// The tables whose data a backup writes: those of the catalogue that are not the system's, views
+// or external files.
+constexpr const char* UserTables = "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
+                                   "and rdb$external_file is null";
+
 int countTables(const ConnectionSettings& settings) {
     Database db = Database::attach(settings);
     Transaction tr(db, TransactionKind::LookUp);
-    return query1(tr, "select count(*) as N from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
-                      "and rdb$view_blr is null and rdb$external_file is null")
+    return query1(tr, std::string("select count(*) as N from rdb$relations where ") + UserTables)
         .get<int>("N");
+}
+
+// The rows of every table a backup holds, by table name.
+using RowCounts = std::map<std::string, std::int64_t>;
+
+RowCounts countRows(const ConnectionSettings& settings) {
+    Database db = Database::attach(settings);
+    Transaction tr(db, TransactionKind::LookUp);
+    std::vector<std::string> tables;
+    Statement names(tr, std::string("select trim(rdb$relation_name) as NAME from rdb$relations where ") +
+                            UserTables);
+    names.open();
+    while (names.fetch())
+        tables.push_back(names.get<std::string>("NAME"));
+    RowCounts rows;
+    // The names come from the catalogue itself.
+    for (const std::string& table : tables)
+        rows[table] =
+            query1(tr, "select count(*) as N from " + quotedIdentifier(table)).get<std::int64_t>("N");
+    return rows;
+}
+
+std::int64_t totalOf(const RowCounts& rows) {
+    std::int64_t total = 0;
+    for (const auto& [table, count] : rows)
+        total += count;
+    return total;
 }
 
 // The name beside `target` that a backup or restore is written under until it is complete.
@@ -149,6 +200,46 @@ void moveIntoPlace(const std::string& from, const std::string& to, bool replace)
     fs::rename(from, to);
 }
 
+void removeQuietly(const std::string& file) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+}
+
+// The file is to be written in a folder that exists (said before the engine says it in three lines).
+void requireFolderOf(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder))
+        throw std::runtime_error("the folder " + folder.string() + " does not exist");
+}
+
+// A backup that did not pass a check; the message says which, in one line.
+struct BadBackup : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The engine's reason in one line: the first message of its status, and the operating system's
+// reason when it gave one ("I/O error during "write" ...: File too large"). The other lines only
+// say that the work ended ("Exiting before completion due to errors") or which file it was.
+std::string engineReason(const Error& e) {
+    const std::string message = e.what();
+    std::string reason = message.substr(0, message.find('\n'));
+    if (e.systemError() != 0)
+        reason += std::string(": ") + std::strerror(e.systemError());
+    return reason;
+}
+
+// Called in a catch block: the work's failure again in one line, the engine's reason for its own,
+// followed by what became of the files (`outcome`).
+[[noreturn]] void rethrowInOneLine(const std::string& work, const std::string& outcome = {}) {
+    try {
+        throw;
+    } catch (const Error& e) {
+        throw std::runtime_error(work + " failed: " + engineReason(e) + outcome);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(e.what() + outcome);
+    }
+}
+
 // Runs a backup or restore, showing the engine's lines with --verbose and the progress otherwise.
 // The work stops when a signal comes.
 template <class Run> void runService(const Options& o, ServiceProgress::Work work, int tables, Run run) {
@@ -159,6 +250,81 @@ template <class Run> void runService(const Options& o, ServiceProgress::Work wor
     }
     ServiceProgress progress(work, std::cout, isatty(STDOUT_FILENO) == 1, tables);
     run([&](const std::string& line) { progress.onEngineLine(line); }, stop);
+}
+
+// A line of the engine's validation that sums up the faults of a table or an index
+// ("Relation 128 (T) : 2 ERRORS found"). Its other lines name what it checks and say "is ok".
+bool isValidationFault(const std::string& line) { return line.find("ERRORS found") != std::string::npos; }
+
+// Restores a local backup into a temporary database (removed in every case), runs the engine's
+// validation on it and counts the rows of its tables. Throws BadBackup with the reason.
+RowCounts checkByRestoring(const Options& o, const std::string& backupFile) {
+    std::error_code noFolder;
+    const fs::path folder = fs::temp_directory_path(noFolder);
+    if (noFolder)
+        throw std::runtime_error("no temporary folder to restore the backup into (TMPDIR): " +
+                                 noFolder.message());
+    ConnectionSettings temporary = settingsFor(o, "");
+    temporary.database = (folder / ("velmora-verify-" + std::to_string(getpid()) + ".fdb")).string();
+    removeQuietly(temporary.database); // left by a killed run that had the same process number
+    struct RemoveAtEnd {
+        std::string file;
+        ~RemoveAtEnd() { removeQuietly(file); }
+    } removeAtEnd{temporary.database};
+
+    const Services::StopRequest stop = [] { return Interruption::received() != 0; };
+    // The work's own failures are the backup's; a signal is not.
+    const auto asBadBackup = [](const std::string& what) {
+        try {
+            throw;
+        } catch (const Error& e) {
+            if (Interruption::received())
+                throw;
+            throw BadBackup(what + ": " + engineReason(e));
+        }
+    };
+    std::cout << "Restoring into a temporary database\n" << std::flush;
+    try {
+        Services(temporary).restore(backupFile, false, {}, stop);
+    } catch (...) {
+        asBadBackup("the backup does not restore");
+    }
+    std::cout << "Validating\n" << std::flush;
+    std::vector<std::string> faults;
+    try {
+        Services(temporary).validate(
+            [&](const std::string& line) {
+                if (o.verbose)
+                    std::cout << line << "\n";
+                if (isValidationFault(line))
+                    faults.push_back(line);
+            },
+            stop);
+    } catch (...) {
+        asBadBackup("the engine's validation failed");
+    }
+    if (!faults.empty())
+        throw BadBackup("the engine's validation found faults in the restored database: " + faults.front() +
+                        (faults.size() > 1 ? " (and " + std::to_string(faults.size() - 1) + " more)" : ""));
+    std::cout << "Counting rows\n" << std::flush;
+    return countRows(temporary);
+}
+
+// backup --verify: the new backup restores, validates and holds the rows the database holds.
+void verifyAgainstDatabase(const Options& o, const std::string& backupFile,
+                           const ConnectionSettings& source) {
+    const RowCounts inBackup = checkByRestoring(o, backupFile);
+    const RowCounts inDatabase = countRows(source);
+    for (const auto& [table, count] : inDatabase) {
+        const auto found = inBackup.find(table);
+        if (found == inBackup.end())
+            throw BadBackup("table " + table + " is missing from it");
+        if (found->second != count)
+            throw BadBackup("table " + table + " has " + std::to_string(found->second) + " rows in it and " +
+                            std::to_string(count) + " in the database");
+    }
+    std::cout << "Verified: " << inDatabase.size() << " tables, " << totalOf(inDatabase)
+              << " rows, the same as in the database\n";
 }
 
 int create(const Options& o) {
@@ -207,14 +373,21 @@ int backup(const Options& o) {
     if (remote && !o.force)
         throw UsageError("the backup file is a path on the server, where velmora-db cannot see whether it "
                          "exists; add --force to write it there");
+    if (remote && o.verify)
+        throw UsageError("--verify reads the backup file, which velmora-db cannot do on a server");
     const bool replacing = !remote && fs::exists(file);
     if (replacing && !o.force) {
         std::cerr << "velmora-db: " << file << " already exists; add --force to replace it\n";
         return ExitExists;
     }
+    if (!remote)
+        requireFolderOf(file);
     const ConnectionSettings settings = settingsFor(o, database);
     const int tables = o.verbose ? 0 : countTables(settings);
     const std::string written = remote ? file : partialName(file);
+    const std::string checksum = BackupChecksum::fileFor(file);
+    const std::string checksumWritten = partialName(checksum);
+    const std::string kept = replacing ? file + " is as it was" : "no backup was written";
 
     Interruption::Guard guard;
     if (!remote)
@@ -223,20 +396,43 @@ int backup(const Options& o) {
         runService(o, ServiceProgress::Work::Backup, tables, [&](const auto& onLine, const auto& stop) {
             Services(settings).backup(written, onLine, stop);
         });
-        if (!remote)
+        if (!remote) {
+            BackupChecksum::write(checksumWritten, written, fs::path(file).filename().string());
+            if (o.verify)
+                verifyAgainstDatabase(o, written, settings);
+            // The backup first: a stop between the two leaves a checksum that does not match, which
+            // restore refuses, never a backup that seems checked.
             moveIntoPlace(written, file, o.force);
+            fs::rename(checksumWritten, checksum);
+        }
     } catch (...) {
-        std::error_code ignored;
-        if (!remote)
-            fs::remove(written, ignored);
+        if (!remote) {
+            removeQuietly(written);
+            removeQuietly(checksumWritten);
+        }
         if (const int signal = Interruption::received())
-            return stopped(signal, remote      ? "the server may still complete " + file
-                                   : replacing ? file + " is as it was"
-                                               : "no backup was written");
-        throw;
+            return stopped(signal, remote ? "the server may still complete " + file : kept);
+        try {
+            throw;
+        } catch (const BadBackup& e) {
+            std::cerr << "velmora-db: the new backup did not pass: " << e.what() << "; " << kept << "\n";
+            return ExitBadBackup;
+        } catch (...) {
+            rethrowInOneLine("backup", remote ? "" : "; " + kept);
+        }
     }
-    std::cout << "Backup written to " << file << "\n";
+    std::cout << "Backup written to " << file << (remote ? "" : " (checksum in " + checksum + ")") << "\n";
     return ExitOk;
+}
+
+// A local backup file is there and, unless asked otherwise, matches its checksum.
+void requireTrustedBackup(const Options& o, const std::string& backupFile) {
+    if (!fs::is_regular_file(backupFile))
+        throw std::runtime_error(backupFile + " does not exist");
+    if (o.noChecksum)
+        return;
+    if (const std::string problem = BackupChecksum::problemWith(backupFile); !problem.empty())
+        throw BadBackup(problem);
 }
 
 int restore(const Options& o) {
@@ -249,6 +445,8 @@ int restore(const Options& o) {
     }
     ConnectionSettings settings = settingsFor(o, database);
     if (!remote) {
+        requireFolderOf(database);
+        requireTrustedBackup(o, backupFile);
         settings.database = partialName(database);
         // The engine refuses to restore over an existing file; this one was left by a killed run.
         if (fs::exists(settings.database))
@@ -263,15 +461,40 @@ int restore(const Options& o) {
         if (!remote)
             moveIntoPlace(settings.database, database, false);
     } catch (...) {
-        std::error_code ignored;
         if (!remote)
-            fs::remove(settings.database, ignored);
+            removeQuietly(settings.database);
         if (const int signal = Interruption::received())
             return stopped(signal, remote ? "the server may still complete " + database
                                           : database + " was not created");
-        throw;
+        rethrowInOneLine("restore");
     }
     std::cout << "Database restored to " << database << "\n";
+    return ExitOk;
+}
+
+int verify(const Options& o) {
+    const std::string& backupFile = o.args[1];
+    requireTrustedBackup(o, backupFile);
+    if (!o.noChecksum)
+        std::cout << "Checksum matches " << BackupChecksum::fileFor(backupFile) << "\n";
+    Interruption::Guard guard;
+    RowCounts rows;
+    try {
+        rows = checkByRestoring(o, backupFile);
+    } catch (const BadBackup&) {
+        throw;
+    } catch (...) {
+        if (const int signal = Interruption::received())
+            return stopped(signal, "the temporary database was removed");
+        rethrowInOneLine("verify");
+    }
+    std::size_t width = 0;
+    for (const auto& [table, count] : rows)
+        width = std::max(width, table.size());
+    std::cout << "Rows:\n";
+    for (const auto& [table, count] : rows)
+        std::cout << "  " << table << std::string(width - table.size() + 2, ' ') << count << "\n";
+    std::cout << "The backup is good: " << rows.size() << " tables, " << totalOf(rows) << " rows\n";
     return ExitOk;
 }
 
@@ -297,7 +520,8 @@ int run(const Options& o) {
     };
     static constexpr Command commands[] = {
         {"create", 1, create}, {"upgrade", 1, applyScripts}, {"demo", 1, applyScripts},
-        {"backup", 2, backup}, {"restore", 2, restore},      {"status", 1, status},
+        {"backup", 2, backup}, {"restore", 2, restore},      {"verify", 1, verify},
+        {"status", 1, status},
     };
     const std::string& command = o.args.at(0);
     for (const Command& c : commands) {
@@ -305,8 +529,10 @@ int run(const Options& o) {
             continue;
         if (o.args.size() != c.arguments + 1)
             throw UsageError(command + " takes " + std::to_string(c.arguments) + " argument(s)");
-        if (o.force && command != "backup")
-            throw UsageError("--force is for backup only");
+        if ((o.force || o.verify) && command != "backup")
+            throw UsageError(std::string(o.force ? "--force" : "--verify") + " is for backup only");
+        if (o.noChecksum && command != "restore" && command != "verify")
+            throw UsageError("--no-checksum is for restore and verify only");
         return c.run(o);
     }
     throw UsageError("unknown command " + command);
@@ -328,6 +554,10 @@ int runDbTool(int argc, char** argv) {
             o.verbose = true;
         else if (a == "--force")
             o.force = true;
+        else if (a == "--verify")
+            o.verify = true;
+        else if (a == "--no-checksum")
+            o.noChecksum = true;
         else
             o.args.push_back(a);
     }
@@ -337,6 +567,9 @@ int runDbTool(int argc, char** argv) {
     }
     try {
         return run(o);
+    } catch (const BadBackup& e) {
+        std::cerr << "velmora-db: " << e.what() << "\n";
+        return ExitBadBackup;
     } catch (const UsageError& e) {
         std::cerr << "velmora-db: " << e.what() << "\n(see velmora-db --help)\n";
         return ExitUsage;

@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <pty.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "db/Schema.h"
+#include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
 extern char** environ;
@@ -23,28 +27,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// velmora-db as a process of its own, its output and errors on pipes the test reads.
+// How a test starts velmora-db beyond its arguments.
+struct Launch {
+    std::vector<std::string> environment; // NAME=VALUE set for the tool only
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write (RLIMIT_FSIZE)
+};
+
+// velmora-db as a process of its own, its output and errors on pipes the test reads. It is killed
+// after a minute, so a tool that waits for input fails the test instead of hanging it.
 class Tool {
 public:
-    explicit Tool(const std::vector<std::string>& args) {
+    explicit Tool(const std::vector<std::string>& args, const Launch& launch = {}) {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
             throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
+        // Everything the child needs is built before the fork: it only makes system calls.
         std::vector<std::string> all{VELMORA_DB_TOOL};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, VELMORA_DB_TOOL, &actions, nullptr, argv.data(), environ) != 0)
+        std::vector<std::string> env(launch.environment);
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e); // the first of two equal names wins
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+
+        m_pid = fork();
+        if (m_pid < 0)
             throw std::runtime_error("cannot start velmora-db");
-        posix_spawn_file_actions_destroy(&actions);
+        if (m_pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(err[1], STDERR_FILENO);
+            for (int fd : {out[0], out[1], err[0], err[1]})
+                close(fd);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            alarm(60); // kept across exec; SIGALRM ends the tool
+            execve(VELMORA_DB_TOOL, argv.data(), envp.data());
+            _exit(127);
+        }
         close(out[1]);
         close(err[1]);
         m_out = out[0];
@@ -97,8 +122,8 @@ private:
 };
 
 int runTool(const std::vector<std::string>& args, std::string* output = nullptr,
-            std::string* errors = nullptr) {
-    Tool tool(args);
+            std::string* errors = nullptr, const Launch& launch = {}) {
+    Tool tool(args, launch);
     const int code = tool.finish();
     if (output)
         *output = tool.output();
@@ -143,9 +168,12 @@ TEST(DbTool, BackupReplacesAnExistingFileOnlyWithForce) {
 
     EXPECT_EQ(runTool({"--force", "backup", db.path(), file}, &out, &err), 0) << out << err;
     EXPECT_NE(contentOf(file), OlderBackup);
+    // The checksum beside it is the one sha256sum computes, in the form it checks.
+    const std::string check = "cd '" + dir.path().string() + "' && sha256sum --quiet -c bar.fbk.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0) << contentOf(file + ".sha256");
     EXPECT_EQ(runTool({"restore", file, dir.file("copy.fdb")}, &out, &err), 0) << out << err;
     // Nothing written aside is left.
-    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"bar.fbk", "copy.fdb"}));
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"bar.fbk", "bar.fbk.sha256", "copy.fdb"}));
 }
 
 TEST(DbTool, BackupAndRestoreShowPhasesAndTheEngineLinesOnlyWhenVerbose) {
@@ -167,7 +195,8 @@ TEST(DbTool, BackupAndRestoreShowPhasesAndTheEngineLinesOnlyWhenVerbose) {
                                      std::to_string(tablesWritten) +
                                      " tables\n"
                                      "Writing triggers, constraints and rights\n";
-    EXPECT_EQ(out, backupPhases + "Backup written to " + dir.file("b.fbk") + "\n");
+    const std::string written = dir.file("b.fbk");
+    EXPECT_EQ(out, backupPhases + "Backup written to " + written + " (checksum in " + written + ".sha256)\n");
 
     ASSERT_EQ(runTool({"restore", dir.file("b.fbk"), dir.file("b.fdb")}, &out, &err), 0) << err;
     const std::string restorePhases = "Restoring the database structure\n"
@@ -251,6 +280,194 @@ TEST(DbTool, ASignalStopsBackupAndRestoreAndLeavesNothingHalfWritten) {
             left.push_back("bar.fbk");
         EXPECT_EQ(filesIn(dir), left);
     }
+}
+
+// The rows of every user table, counted here to hold the tool's counts against.
+std::map<std::string, std::int64_t> rowsOf(const test::TestDatabase& db) {
+    db::Database connection = db.connect();
+    db::Transaction tr(connection, db::TransactionKind::LookUp);
+    std::vector<std::string> tables;
+    db::Statement names(tr, "select trim(rdb$relation_name) as NAME from rdb$relations "
+                            "where coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null");
+    names.open();
+    while (names.fetch())
+        tables.push_back(names.get<std::string>("NAME"));
+    std::map<std::string, std::int64_t> rows;
+    for (const auto& t : tables)
+        rows[t] = db::query1(tr, "select count(*) as N from " + t).get<std::int64_t>("N");
+    return rows;
+}
+
+// The "Rows:" list verify prints: "  TABLE  COUNT" per line.
+std::map<std::string, std::int64_t> rowsReported(const std::string& output) {
+    std::map<std::string, std::int64_t> rows;
+    std::istringstream in(output.substr(output.find("Rows:\n") + 6));
+    std::string table;
+    std::int64_t count = 0;
+    while (in.peek() == ' ' && in >> table >> count) {
+        rows[table] = count;
+        in.ignore(1); // the line's end
+    }
+    return rows;
+}
+
+void expectOneLineWith(const std::string& errors, const std::string& reason) {
+    EXPECT_EQ(lineCount(errors), 1u) << errors;
+    EXPECT_NE(errors.find(reason), std::string::npos) << errors;
+}
+
+// What a restaurant may hand to restore after a disk failure. Each case must fail with its reason in
+// one line and leave no file where the database was to be, and none of them may wait for input.
+TEST(DbTool, RestoreRefusesABadBackupInOneLineAndLeavesNoFile) {
+    test::TestDatabase db(test::TestDatabase::Content::Demo);
+    test::TempDir backups;
+    const std::string good = backups.file("good.fbk");
+    ASSERT_EQ(runTool({"backup", db.path(), good}), 0);
+    const std::string content = contentOf(good);
+    ASSERT_GT(content.size(), 200000u);
+
+    // A copy damaged after the backup was written keeps the checksum the backup wrote.
+    const auto copy = [&](const std::string& name, const std::string& bytes, bool withChecksum) {
+        writeFile(backups.file(name), bytes);
+        if (withChecksum)
+            writeFile(backups.file(name) + ".sha256", contentOf(good + ".sha256"));
+        return backups.file(name);
+    };
+    std::string changed = content;
+    changed[changed.size() / 2] ^= 0x5a;
+    const std::string truncated = copy("cut.fbk", content.substr(0, 100000), true);
+    const std::string oneByteChanged = copy("changed.fbk", changed, true);
+    const std::string noChecksum = copy("old.fbk", content, false);
+    const std::string notABackup = copy("notes.txt", "Table 4: two coffees, one cake\n", false);
+    const std::string empty = copy("empty.fbk", "", false);
+
+    struct Case {
+        const char* what;
+        std::string backup;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* reason;
+        const char* target = "bar.fdb";
+        Launch launch = {};
+    };
+    const Case cases[] = {
+        {"truncated", truncated, {}, 5, "does not match its checksum"},
+        // The engine itself on a backup that ends early: an error, not a question for the next volume.
+        {"truncated, checksum not checked", truncated, {"--no-checksum"}, 2,
+         "restore failed: Unexpected I/O error while reading from backup file"},
+        {"a byte changed in the middle", oneByteChanged, {}, 5, "does not match its checksum"},
+        {"no checksum beside it", noChecksum, {}, 5, "has no checksum beside it"},
+        {"not a backup", notABackup, {"--no-checksum"}, 2,
+         "restore failed: expected backup description record"},
+        {"an empty file", empty, {"--no-checksum"}, 2, "restore failed: expected backup description record"},
+        {"a target folder that does not exist", good, {}, 2, "does not exist", "missing/bar.fdb"},
+        {"a disk that fills during the restore", good, {}, 2, "File too large", "bar.fdb", {{}, 2'000'000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir target;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"restore", c.backup, target.file(c.target)});
+        std::string out, err;
+        EXPECT_EQ(runTool(args, &out, &err, c.launch), c.exitCode) << out << err;
+        expectOneLineWith(err, c.reason);
+        EXPECT_EQ(out.find("Database restored"), std::string::npos) << out;
+        EXPECT_EQ(filesIn(target), std::vector<std::string>{});
+    }
+    // The good backup itself restores, with the checksum checked.
+    test::TempDir target;
+    EXPECT_EQ(runTool({"restore", good, target.file("bar.fdb")}), 0);
+}
+
+TEST(DbTool, VerifyReportsTheRowsOfTheDemoRestaurantAndFailsOnACorruptedBackup) {
+    test::TestDatabase db(test::TestDatabase::Content::Demo);
+    test::TempDir backups, temporary;
+    const Launch ownTemporaryFolder{{"TMPDIR=" + temporary.path().string()}};
+    const std::string good = backups.file("good.fbk");
+    ASSERT_EQ(runTool({"backup", db.path(), good}), 0);
+
+    std::string out, err;
+    ASSERT_EQ(runTool({"verify", good}, &out, &err, ownTemporaryFolder), 0) << out << err;
+    const auto source = rowsOf(db);
+    EXPECT_EQ(rowsReported(out), source) << out;
+    EXPECT_GT(source.at("TBL_STOKI"), 0);
+    const std::string summary = "The backup is good: " + std::to_string(source.size()) + " tables";
+    EXPECT_NE(out.find(summary), std::string::npos) << out;
+    EXPECT_EQ(filesIn(temporary), std::vector<std::string>{});
+
+    // The same backup with a byte changed, its checksum kept; and one cut short, checked by the
+    // engine alone. Neither passes, and no temporary database is left.
+    std::string changed = contentOf(good);
+    changed[changed.size() / 2] ^= 0x5a;
+    writeFile(backups.file("changed.fbk"), changed);
+    writeFile(backups.file("changed.fbk.sha256"), contentOf(good + ".sha256"));
+    EXPECT_EQ(runTool({"verify", backups.file("changed.fbk")}, &out, &err, ownTemporaryFolder), 5)
+        << out << err;
+    expectOneLineWith(err, "does not match its checksum");
+
+    writeFile(backups.file("cut.fbk"), contentOf(good).substr(0, 100000));
+    const std::vector<std::string> noChecksum{"--no-checksum", "verify", backups.file("cut.fbk")};
+    EXPECT_EQ(runTool(noChecksum, &out, &err, ownTemporaryFolder), 5) << out << err;
+    expectOneLineWith(err, "the backup does not restore: Unexpected I/O error while reading from backup");
+    EXPECT_EQ(filesIn(temporary), std::vector<std::string>{});
+}
+
+TEST(DbTool, BackupVerifyKeepsThePreviousBackupWhenTheNewOneCannotBeVerified) {
+    test::TestDatabase db(test::TestDatabase::Content::Demo);
+    test::TempDir dir, temporary;
+    const std::string file = dir.file("bar.fbk");
+    writeFile(file, OlderBackup);
+    writeFile(file + ".sha256", "the older backup's checksum");
+    const std::vector<std::string> args{"--force", "--verify", "backup", db.path(), file};
+
+    // The new backup is written, but there is no temporary folder to restore it into for the check.
+    std::string out, err;
+    EXPECT_EQ(runTool(args, &out, &err, {{"TMPDIR=" + temporary.file("gone")}}), 2) << out << err;
+    expectOneLineWith(err, "no temporary folder to restore the backup into (TMPDIR)");
+    EXPECT_NE(err.find("; " + file + " is as it was\n"), std::string::npos) << err;
+    EXPECT_EQ(contentOf(file), OlderBackup);
+    EXPECT_EQ(contentOf(file + ".sha256"), "the older backup's checksum");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"bar.fbk", "bar.fbk.sha256"}));
+
+    // Verified, it replaces the older one, with the counts compared table by table.
+    const auto source = rowsOf(db);
+    std::int64_t rows = 0;
+    for (const auto& [table, count] : source)
+        rows += count;
+    ASSERT_EQ(runTool(args, &out, &err, {{"TMPDIR=" + temporary.path().string()}}), 0) << out << err;
+    EXPECT_NE(out.find("Verified: " + std::to_string(source.size()) + " tables, " + std::to_string(rows) +
+                       " rows, the same as in the database\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(contentOf(file), OlderBackup);
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"bar.fbk", "bar.fbk.sha256"}));
+    EXPECT_EQ(filesIn(temporary), std::vector<std::string>{});
+    EXPECT_EQ(runTool({"verify", file}), 0);
+}
+
+// A restaurant restores a backup made by an older version and upgrades it.
+TEST(DbTool, ABackupWithFewerSchemaScriptsRestoresAndUpgradeAppliesTheRest) {
+    test::TestDatabase db(test::TestDatabase::Content::Empty);
+    {
+        db::Database connection = db.connect();
+        const auto stopAtBooks = [](const std::string& name) {
+            if (name >= "005")
+                throw std::runtime_error("an older version ends here");
+        };
+        EXPECT_THROW(db::Schema::upgrade(connection, stopAtBooks), std::runtime_error);
+        ASSERT_EQ(db::Schema::applied(connection).size(), 4u);
+    }
+    test::TempDir dir;
+    ASSERT_EQ(runTool({"backup", db.path(), dir.file("old.fbk")}), 0);
+    ASSERT_EQ(runTool({"restore", dir.file("old.fbk"), dir.file("restored.fdb")}), 0);
+
+    std::string out, err;
+    EXPECT_EQ(runTool({"status", dir.file("restored.fdb")}, &out, &err), 4) << out << err;
+    EXPECT_NE(out.find("Pending:\n  005_books.sql"), std::string::npos) << out;
+    EXPECT_EQ(runTool({"upgrade", dir.file("restored.fdb")}, &out, &err), 0) << out << err;
+    EXPECT_NE(out.find("005_books.sql"), std::string::npos) << out;
+    EXPECT_EQ(runTool({"status", dir.file("restored.fdb")}, &out, &err), 0) << out << err;
+    EXPECT_NE(out.find("Pending: none"), std::string::npos) << out;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "db/Schema.h"
@@ -50,6 +52,25 @@ TEST_F(ServerTest, CreateWriteBackupRestoreOverTheNetwork) {
     const std::string cmd = "VELMORA_DB_PASSWORD='" + std::string(test::TestServer::Password) + "' " +
                             VELMORA_DB_TOOL + " status '" + server->database("restored.fdb") + "' > /dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+}
+
+// The server's engine reads a backup on the server itself: one that ends early must not restore.
+TEST_F(ServerTest, ARestoreOfABackupCutShortFailsAndDropsWhatItBegan) {
+    const auto settings = server->settings("whole.fdb");
+    Schema::create(settings);
+    Services(settings).backup(server->dataFile("whole.fbk"));
+    std::ifstream in(server->dataFile("whole.fbk"), std::ios::binary);
+    std::string content(100000, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    std::ofstream(server->dataFile("cut.fbk"), std::ios::binary) << content;
+
+    try {
+        Services(server->settings("cut.fdb")).restore(server->dataFile("cut.fbk"), false);
+        ADD_FAILURE() << "a backup cut short was restored";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("the backup is incomplete"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(server->dataFile("cut.fdb")));
 }
 
 TEST_F(ServerTest, WrongPasswordIsRefusedWithTheServersMessage) {

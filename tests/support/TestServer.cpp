@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -63,6 +64,11 @@ void TestServer::start() {
     const std::string root = m_root.path().string();
     m_pid = fork();
     if (m_pid == 0) {
+        // Without a terminal and with nothing to read, as a service manager starts it: a question
+        // the server asks (a backup's next volume) finds no answer instead of waiting for one.
+        setsid();
+        if (const int nothing = open("/dev/null", O_RDONLY); nothing >= 0)
+            dup2(nothing, STDIN_FILENO);
         setenv("FIREBIRD", root.c_str(), 1);
         setenv("FIREBIRD_LOCK", (root + "/lock").c_str(), 1);
         execl(ServerBinary, ServerBinary, static_cast<char*>(nullptr));
