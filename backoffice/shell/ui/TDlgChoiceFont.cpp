@@ -1,0 +1,64 @@
+#include "backoffice/shell/ui/TDlgChoiceFont.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora::backoffice {
+
+const std::vector<std::pair<QString, int>>& TDlgChoiceFont::charSetCodes() {
+    static const std::vector<std::pair<QString, int>> codes = {
+        {"ANSI_CHARSET", 0},     {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2}, {"BALTIC_CHARSET", 186},
+        {"RUSSIAN_CHARSET", 204}, {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+    };
+    return codes;
+}
+
+TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_shell(shell), m_prompter(prompter), m_fonts(new QListWidget(this)), m_charSets(new QComboBox(this)) {
+    setWindowTitle(tr("Избор на шрифт"));
+    const FontSettings& current = shell.settings().font;
+    // Each face drawn in itself.
+    for (const QString& family : QFontDatabase::families()) {
+        auto* item = new QListWidgetItem(family, m_fonts);
+        item->setFont(QFont(family));
+    }
+    const auto same = m_fonts->findItems(QString::fromStdString(current.name), Qt::MatchExactly);
+    m_fonts->setCurrentRow(same.isEmpty() ? 0 : m_fonts->row(same.front()));
+    for (const auto& [name, code] : charSetCodes())
+        m_charSets->addItem(name, code);
+    m_charSets->setCurrentIndex(m_charSets->findData(current.charSet));
+
+    auto* save = new QPushButton(tr("Запис"), this);
+    auto* cancel = new QPushButton(tr("Отказ"), this);
+    connect(save, &QPushButton::clicked, this, &TDlgChoiceFont::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fonts);
+    layout->addWidget(m_charSets);
+    layout->addLayout(buttons);
+}
+
+void TDlgChoiceFont::save() {
+    FontSettings font = m_shell.settings().font;
+    if (m_fonts->currentItem())
+        font.name = m_fonts->currentItem()->text().toStdString();
+    if (m_charSets->currentIndex() >= 0)
+        font.charSet = m_charSets->currentData().toInt();
+    try {
+        m_shell.saveFont(font);
+    } catch (const std::exception& e) {
+        m_prompter.message(e.what());
+        return;
+    }
+    accept();
+}
+
+} // namespace velmora::backoffice
