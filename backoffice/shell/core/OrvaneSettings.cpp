@@ -2,6 +2,20 @@
 
 namespace velmora::backoffice {
 
+const std::vector<FirmDataKey>& firmDataKeys() {
+    using F = FirmData;
+    static const std::vector<FirmDataKey> keys = {
+        {"Name", &F::name, F::NameWidth},         {"Town", &F::town, F::NameWidth},
+        {"Address", &F::address, F::NameWidth},   {"MOL", &F::mol, F::NameWidth},
+        {"VATNum", &F::vatNum, F::NumberWidth},   {"Bulstat", &F::bulstat, F::NumberWidth},
+        {"BName", &F::bName, F::NameWidth},       {"BAcc", &F::bAcc, F::NumberWidth},
+        {"BCode", &F::bCode, F::NumberWidth},     {"BNameVAT", &F::bNameVat, F::NameWidth},
+        {"BAccVAT", &F::bAccVat, F::NumberWidth}, {"BCodeVAT", &F::bCodeVat, F::NumberWidth},
+        {"Place", &F::place, F::PlaceWidth},
+    };
+    return keys;
+}
+
 OrvaneSettings OrvaneSettings::load(const common::IniFile& ini) {
     OrvaneSettings s;
     s.cachedUpdates = ini.getBool("Global", "CachedUpdates", s.cachedUpdates);
@@ -48,19 +62,8 @@ FirmData OrvaneSettings::loadFirm(const common::IniFile& ini, int firm, const st
     f.importPath = text("ImportPath", programFolder);
     f.exportPath = text("ExportPath", programFolder);
     f.menu = text("Menu", f.menu);
-    f.name = text("Name", f.name);
-    f.town = text("Town", f.town);
-    f.address = text("Address", f.address);
-    f.mol = text("MOL", f.mol);
-    f.vatNum = text("VATNum", f.vatNum);
-    f.bulstat = text("Bulstat", f.bulstat);
-    f.bName = text("BName", f.bName);
-    f.bAcc = text("BAcc", f.bAcc);
-    f.bCode = text("BCode", f.bCode);
-    f.bNameVat = text("BNameVAT", f.bNameVat);
-    f.bAccVat = text("BAccVAT", f.bAccVat);
-    f.bCodeVat = text("BCodeVAT", f.bCodeVat);
-    f.place = text("Place", f.place);
+    for (const FirmDataKey& k : firmDataKeys())
+        f.*k.member = text(k.key, f.*k.member);
     f.vatReg = ini.getInt(section, "VATReg", 1) != 0;
     f.vat = ini.getDecimal(section, "VAT", f.vat);
     return f;
@@ -78,19 +81,8 @@ void OrvaneSettings::saveFont(common::IniFile& ini, const FontSettings& font) {
 
 void OrvaneSettings::saveFirmData(common::IniFile& ini, int firm, const FirmData& f) {
     const std::string section = firmSection(firm);
-    ini.setString(section, "Name", f.name);
-    ini.setString(section, "Town", f.town);
-    ini.setString(section, "Address", f.address);
-    ini.setString(section, "MOL", f.mol);
-    ini.setString(section, "VATNum", f.vatNum);
-    ini.setString(section, "Bulstat", f.bulstat);
-    ini.setString(section, "BName", f.bName);
-    ini.setString(section, "BAcc", f.bAcc);
-    ini.setString(section, "BCode", f.bCode);
-    ini.setString(section, "BNameVAT", f.bNameVat);
-    ini.setString(section, "BAccVAT", f.bAccVat);
-    ini.setString(section, "BCodeVAT", f.bCodeVat);
-    ini.setString(section, "Place", f.place);
+    for (const FirmDataKey& k : firmDataKeys())
+        ini.setString(section, k.key, f.*k.member);
     ini.setInt(section, "VATReg", f.vatReg ? 1 : 0);
     ini.setDecimal(section, "VAT", f.vat);
 }

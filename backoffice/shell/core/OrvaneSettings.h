@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/Decimal.h"
 #include "common/IniFile.h"
@@ -33,6 +34,17 @@ struct FirmData {
 
     static constexpr int PathWidth = 259, MenuWidth = 63, NameWidth = 31, NumberWidth = 15, PlaceWidth = 63;
 };
+
+// A text of the firm's data that the firm-data dialog edits: its key in the firm section, where the record
+// holds it, and how many characters it may have.
+struct FirmDataKey {
+    const char* key;
+    std::string FirmData::*member;
+    int width;
+};
+// In the order of the firm section: Name, Town, Address, MOL, VATNum, Bulstat, the bank's BName ... BCodeVAT,
+// Place.
+const std::vector<FirmDataKey>& firmDataKeys();
 
 // orvane.ini: read once at start; the dialogs that change a part write it back at once.
 struct OrvaneSettings {

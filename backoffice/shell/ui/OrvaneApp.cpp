@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QLockFile>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -65,6 +66,8 @@ int runOrvane(int argc, char** argv) {
     {
         TMainForm window(*shell, prompter);
         prompter.setWindow(&window);
+        // Without a window manager (a bare X server) maximised means the screen's size.
+        window.setGeometry(window.screen()->availableGeometry());
         window.showMaximized();
         status = QApplication::exec();
     }

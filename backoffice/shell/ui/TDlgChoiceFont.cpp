@@ -1,10 +1,10 @@
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 
+#include "backoffice/shell/ui/DialogButtons.h"
+
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmora::backoffice {
@@ -32,18 +32,10 @@ TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* 
         m_charSets->addItem(name, code);
     m_charSets->setCurrentIndex(m_charSets->findData(current.charSet));
 
-    auto* save = new QPushButton(tr("Запис"), this);
-    auto* cancel = new QPushButton(tr("Отказ"), this);
-    connect(save, &QPushButton::clicked, this, &TDlgChoiceFont::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_fonts);
     layout->addWidget(m_charSets);
-    layout->addLayout(buttons);
+    layout->addLayout(saveCancelRow(this, [this] { save(); }));
 }
 
 void TDlgChoiceFont::save() {

@@ -1,10 +1,10 @@
 #include "backoffice/shell/ui/TDlgFirmData.h"
 
+#include "backoffice/shell/ui/DialogButtons.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -13,30 +13,19 @@ namespace velmora::backoffice {
 
 namespace {
 
-struct Field {
-    const char* key;
-    const char* label;
-    std::string FirmData::*member;
-    int width;
+// The label of each firm-data key and whether it is on the "Банка" page.
+struct Label {
+    const char* text;
     bool bank;
 };
 
-const std::vector<Field>& fields() {
-    using F = FirmData;
-    static const std::vector<Field> all = {
-        {"Name", "Име", &F::name, F::NameWidth, false},
-        {"Town", "Град", &F::town, F::NameWidth, false},
-        {"Address", "Адрес", &F::address, F::NameWidth, false},
-        {"MOL", "МОЛ", &F::mol, F::NameWidth, false},
-        {"VATNum", "Данъчен №", &F::vatNum, F::NumberWidth, false},
-        {"Bulstat", "БУЛСТАТ", &F::bulstat, F::NumberWidth, false},
-        {"Place", "Място на и-не", &F::place, F::PlaceWidth, false},
-        {"BName", "Банка", &F::bName, F::NameWidth, true},
-        {"BAcc", "Сметка", &F::bAcc, F::NumberWidth, true},
-        {"BCode", "Код", &F::bCode, F::NumberWidth, true},
-        {"BNameVAT", "Банка ДДС", &F::bNameVat, F::NameWidth, true},
-        {"BAccVAT", "Сметка ДДС", &F::bAccVat, F::NumberWidth, true},
-        {"BCodeVAT", "Код ДДС", &F::bCodeVat, F::NumberWidth, true},
+const std::map<std::string, Label>& labels() {
+    static const std::map<std::string, Label> all = {
+        {"Name", {"Име", false}},           {"Town", {"Град", false}},          {"Address", {"Адрес", false}},
+        {"MOL", {"МОЛ", false}},            {"VATNum", {"Данъчен №", false}},   {"Bulstat", {"БУЛСТАТ", false}},
+        {"Place", {"Място на и-не", false}}, {"BName", {"Банка", true}},         {"BAcc", {"Сметка", true}},
+        {"BCode", {"Код", true}},           {"BNameVAT", {"Банка ДДС", true}},  {"BAccVAT", {"Сметка ДДС", true}},
+        {"BCodeVAT", {"Код ДДС", true}},
     };
     return all;
 }
@@ -52,12 +41,13 @@ TDlgFirmData::TDlgFirmData(OrvaneShell& shell, Prompter& prompter, QWidget* pare
     auto* bank = new QWidget;
     auto* dataForm = new QFormLayout(data);
     auto* bankForm = new QFormLayout(bank);
-    for (const Field& f : fields()) {
-        auto* edit = new QLineEdit(QString::fromStdString(firm.*f.member));
-        edit->setObjectName(f.key);
-        edit->setMaxLength(f.width);
-        (f.bank ? bankForm : dataForm)->addRow(tr(f.label), edit);
-        m_edits[f.key] = edit;
+    for (const FirmDataKey& k : firmDataKeys()) {
+        const Label& label = labels().at(k.key);
+        auto* edit = new QLineEdit(QString::fromStdString(firm.*k.member));
+        edit->setObjectName(k.key);
+        edit->setMaxLength(k.width);
+        (label.bank ? bankForm : dataForm)->addRow(tr(label.text), edit);
+        m_edits[k.key] = edit;
     }
     auto* vat = new QLineEdit(QString::fromStdString(firm.vat.toString(2)));
     vat->setObjectName("VAT");
@@ -69,23 +59,15 @@ TDlgFirmData::TDlgFirmData(OrvaneShell& shell, Prompter& prompter, QWidget* pare
     tabs->addTab(data, tr("Данни"));
     tabs->addTab(bank, tr("Банка"));
 
-    auto* save = new QPushButton(tr("Запис"), this);
-    auto* cancel = new QPushButton(tr("Отказ"), this);
-    connect(save, &QPushButton::clicked, this, &TDlgFirmData::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    layout->addLayout(buttons);
+    layout->addLayout(saveCancelRow(this, [this] { save(); }));
 }
 
 void TDlgFirmData::save() {
     FirmData firm = m_shell.firmData();
-    for (const Field& f : fields())
-        firm.*f.member = m_edits.at(f.key)->text().toStdString();
+    for (const FirmDataKey& k : firmDataKeys())
+        firm.*k.member = m_edits.at(k.key)->text().toStdString();
     firm.vatReg = m_vatReg->isChecked();
     firm.vat = common::Decimal::parse(m_edits.at("VAT")->text().toStdString()).value_or(firm.vat).rounded(2);
     try {

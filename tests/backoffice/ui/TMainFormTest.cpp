@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +13,8 @@
 #include <deque>
 #include <fstream>
 
+#include "backoffice/shell/ui/TDlgChoiceFont.h"
+#include "backoffice/shell/ui/TDlgFirmData.h"
 #include "backoffice/shell/ui/TDlgPass.h"
 #include "backoffice/shell/ui/TMainForm.h"
 #include "common/Password.h"
@@ -190,4 +195,37 @@ TEST_F(TMainFormTest, ExitAsksFirst) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(shell.data().isConnected());
     EXPECT_EQ(prompter.questions, (std::vector<std::string>{"Изход от програмата?", "Изход от програмата?"}));
+}
+
+TEST_F(TMainFormTest, TheFirmDataAndFontDialogsWriteTheSettingsAtOnce) {
+    ASSERT_TRUE(logIn("admin", "admin"));
+    {
+        TDlgFirmData dialog(shell, prompter, &window);
+        EXPECT_EQ(dialog.edit("Name").text(), "Name");
+        EXPECT_EQ(dialog.edit("Name").maxLength(), FirmData::NameWidth);
+        dialog.edit("Name").setText("Бар Централ");
+        dialog.edit("VAT").setText("9,5");
+        dialog.vatReg().setChecked(false);
+        dialog.findChild<QPushButton*>("save")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    {
+        TDlgChoiceFont dialog(shell, prompter, &window);
+        EXPECT_EQ(dialog.charSets().currentText(), "DEFAULT_CHARSET"); // the default, 1
+        dialog.charSets().setCurrentIndex(dialog.charSets().findText("RUSSIAN_CHARSET"));
+        dialog.findChild<QPushButton*>("save")->click();
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+    const OrvaneShell reread(iniPath, "/nowhere/");
+    EXPECT_EQ(reread.settings().font.charSet, 204);
+    EXPECT_EQ(reread.settings().font.size, 8);
+    const FirmData firm = OrvaneSettings::loadFirm([&] {
+        common::IniFile ini;
+        ini.load(iniPath);
+        return ini;
+    }(), 1, "/nowhere/");
+    EXPECT_EQ(firm.name, "Бар Централ");
+    EXPECT_EQ(firm.vat, common::Decimal::fromString("9.50"));
+    EXPECT_FALSE(firm.vatReg);
+    EXPECT_EQ(shell.firmData().name, "Бар Централ"); // documents printed from now on use it
 }

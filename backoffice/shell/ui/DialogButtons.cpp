@@ -1,0 +1,23 @@
+#include "backoffice/shell/ui/DialogButtons.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace velmora::backoffice {
+
+QHBoxLayout* saveCancelRow(QDialog* dialog, const std::function<void()>& save) {
+    auto* saveButton = new QPushButton(QObject::tr("Запис"), dialog);
+    auto* cancel = new QPushButton(QObject::tr("Отказ"), dialog);
+    saveButton->setObjectName("save");
+    cancel->setObjectName("cancel");
+    QObject::connect(saveButton, &QPushButton::clicked, dialog, save);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(saveButton);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace velmora::backoffice
