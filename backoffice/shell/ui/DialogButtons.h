@@ -7,7 +7,10 @@ class QHBoxLayout;
 
 namespace velmora::backoffice {
 
-// The bottom row of an editing dialog: "Запис" runs save, "Отказ" closes the dialog unchanged.
-QHBoxLayout* saveCancelRow(QDialog* dialog, const std::function<void()>& save);
+class Prompter;
+
+// The bottom row of an editing dialog: "Запис" runs save and closes the dialog accepted; when save throws,
+// its message is shown and the dialog stays open. "Отказ" closes the dialog unchanged.
+QHBoxLayout* saveCancelRow(QDialog* dialog, Prompter& prompter, std::function<void()> save);
 
 } // namespace velmora::backoffice

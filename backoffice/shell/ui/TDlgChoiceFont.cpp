@@ -35,7 +35,7 @@ TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_fonts);
     layout->addWidget(m_charSets);
-    layout->addLayout(saveCancelRow(this, [this] { save(); }));
+    layout->addLayout(saveCancelRow(this, m_prompter, [this] { save(); }));
 }
 
 void TDlgChoiceFont::save() {
@@ -44,13 +44,7 @@ void TDlgChoiceFont::save() {
         font.name = m_fonts->currentItem()->text().toStdString();
     if (m_charSets->currentIndex() >= 0)
         font.charSet = m_charSets->currentData().toInt();
-    try {
-        m_shell.saveFont(font);
-    } catch (const std::exception& e) {
-        m_prompter.message(e.what());
-        return;
-    }
-    accept();
+    m_shell.saveFont(font);
 }
 
 } // namespace velmora::backoffice

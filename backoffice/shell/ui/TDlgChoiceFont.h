@@ -21,6 +21,7 @@ public:
     static const std::vector<std::pair<QString, int>>& charSetCodes();
 
 private:
+    // Throws when the settings file cannot be written.
     void save();
 
     OrvaneShell& m_shell;

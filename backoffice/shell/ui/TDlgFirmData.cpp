@@ -61,7 +61,7 @@ TDlgFirmData::TDlgFirmData(OrvaneShell& shell, Prompter& prompter, QWidget* pare
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    layout->addLayout(saveCancelRow(this, [this] { save(); }));
+    layout->addLayout(saveCancelRow(this, m_prompter, [this] { save(); }));
 }
 
 void TDlgFirmData::save() {
@@ -70,13 +70,7 @@ void TDlgFirmData::save() {
         firm.*k.member = m_edits.at(k.key)->text().toStdString();
     firm.vatReg = m_vatReg->isChecked();
     firm.vat = common::Decimal::parse(m_edits.at("VAT")->text().toStdString()).value_or(firm.vat).rounded(2);
-    try {
-        m_shell.saveFirmData(firm);
-    } catch (const std::exception& e) {
-        m_prompter.message(e.what());
-        return;
-    }
-    accept();
+    m_shell.saveFirmData(firm);
 }
 
 } // namespace velmora::backoffice

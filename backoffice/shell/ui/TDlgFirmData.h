@@ -24,6 +24,7 @@ public:
     QCheckBox& vatReg() const { return *m_vatReg; }
 
 private:
+    // Throws when the settings file cannot be written.
     void save();
 
     OrvaneShell& m_shell;
