@@ -58,8 +58,11 @@ bool QueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.
 void QueryModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
+    // At least a chunk, and more the more is held: scrolling to the end of 100,000 rows takes a few dozen
+    // fetches rather than hundreds, each of which the view lays out again.
+    const std::size_t wanted = std::max<std::size_t>(ChunkSize, m_rows.size() / 2);
     std::vector<std::vector<db::Value>> chunk;
-    while (chunk.size() < ChunkSize) {
+    while (chunk.size() < wanted) {
         if (!m_cursor->fetch()) {
             m_cursor.reset();
             break;

@@ -14,7 +14,7 @@
 
 namespace velmora::components {
 
-// The rows of one select, read as a view needs them: a chunk when the model opens and another each time
+// The rows of one select, read as a view needs them: a chunk when the model opens and more each time
 // the view scrolls near the end, so that a page of 100,000 rows opens as quickly as one of ten. Sorting
 // asks the server for the rows in the new order; the totals of a column are summed by the server.
 // Columns are fields of the select, named in the program's code (never typed by a user).
@@ -27,6 +27,7 @@ public:
         // Decimals shown for a number column; -1 shows a number as it is stored.
         int decimals = -1;
     };
+    // The rows read when the model opens; later fetches read this many or half the rows held.
     static constexpr int ChunkSize = 256;
 
     QueryModel(db::Transaction& tr, std::vector<Column> columns, QObject* parent = nullptr);
