@@ -1,5 +1,7 @@
 #include "backoffice/shell/ui/TDlgAbout.h"
 
+#include "backoffice/shell/ui/DialogParts.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 namespace velmora::backoffice {
 
 TDlgAbout::TDlgAbout(QWidget* parent) : QDialog(parent) {
+    dragAnywhere(this);
     setWindowTitle(tr("За програмата"));
     auto* product = new QLabel(QStringLiteral("Velmora"), this);
     QFont big = product->font();

@@ -1,6 +1,6 @@
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 
-#include "backoffice/shell/ui/DialogButtons.h"
+#include "backoffice/shell/ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -19,6 +19,7 @@ const std::vector<std::pair<QString, int>>& TDlgChoiceFont::charSetCodes() {
 
 TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_shell(shell), m_prompter(prompter), m_fonts(new QListWidget(this)), m_charSets(new QComboBox(this)) {
+    dragAnywhere(this);
     setWindowTitle(tr("Избор на шрифт"));
     const FontSettings& current = shell.settings().font;
     // Each face drawn in itself.

@@ -1,6 +1,6 @@
 #include "backoffice/shell/ui/TDlgFirmData.h"
 
-#include "backoffice/shell/ui/DialogButtons.h"
+#include "backoffice/shell/ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -34,6 +34,7 @@ const std::map<std::string, Label>& labels() {
 
 TDlgFirmData::TDlgFirmData(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_shell(shell), m_prompter(prompter), m_vatReg(new QCheckBox(tr("Регистрирана по ДДС"), this)) {
+    dragAnywhere(this);
     setWindowTitle(tr("Данни на фирмата"));
     const FirmData& firm = shell.firmData();
     auto* tabs = new QTabWidget(this);

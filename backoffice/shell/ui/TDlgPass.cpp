@@ -1,5 +1,7 @@
 #include "backoffice/shell/ui/TDlgPass.h"
 
+#include "backoffice/shell/ui/DialogParts.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@ namespace velmora::backoffice {
 TDlgPass::TDlgPass(OrvaneShell& shell, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_shell(shell), m_name(new QLineEdit(this)),
       m_password(new QLineEdit(this)) {
+    dragAnywhere(this);
     setWindowTitle(tr("Вход"));
     setAutoFillBackground(true);
     auto* picture = new QLabel(QStringLiteral("Velmora"), this);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <fstream>
 
+#include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
 #include "backoffice/shell/ui/TDlgPass.h"
@@ -228,4 +229,16 @@ TEST_F(TMainFormTest, TheFirmDataAndFontDialogsWriteTheSettingsAtOnce) {
     EXPECT_EQ(firm.vat, common::Decimal::fromString("9.50"));
     EXPECT_FALSE(firm.vatReg);
     EXPECT_EQ(shell.firmData().name, "Бар Централ"); // documents printed from now on use it
+}
+
+TEST_F(TMainFormTest, ADialogIsDraggedByItsSurface) {
+    TDlgAbout dialog(&window);
+    dialog.move(100, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint before = dialog.pos();
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(&dialog, QPoint(44, 24));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(44, 24));
+    EXPECT_EQ(dialog.pos() - before, QPoint(40, 20));
 }
