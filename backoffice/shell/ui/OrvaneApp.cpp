@@ -66,9 +66,11 @@ int runOrvane(int argc, char** argv) {
     {
         TMainForm window(*shell, prompter);
         prompter.setWindow(&window);
-        // Without a window manager (a bare X server) maximised means the screen's size.
+        // Without a window manager (a bare X server) maximised means the screen's size, and the keyboard
+        // goes to the window only when it asks for it.
         window.setGeometry(window.screen()->availableGeometry());
         window.showMaximized();
+        window.activateWindow();
         status = QApplication::exec();
     }
     shell->logOut();
