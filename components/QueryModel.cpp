@@ -50,14 +50,26 @@ void QueryModel::open() {
             throw db::Error::usage("The select has no column " + c.field);
         m_fieldIndex.push_back(found);
     }
-    fetchMore();
+    fetchChunk();
+}
+
+template <class Work> void QueryModel::reportingErrors(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        m_cursor.reset();
+        emit readFailed(QString::fromStdString(e.what()));
+    }
 }
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && m_cursor.has_value(); }
 
 void QueryModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        reportingErrors([this] { fetchChunk(); });
+}
+
+void QueryModel::fetchChunk() {
     // At least a chunk, and more the more is held: scrolling to the end of 100,000 rows takes a few dozen
     // fetches rather than hundreds, each of which the view lays out again.
     const std::size_t wanted = std::max<std::size_t>(ChunkSize, m_rows.size() / 2);
@@ -86,7 +98,7 @@ void QueryModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount() || m_select.empty())
         return;
     m_order = std::pair(column, order);
-    open();
+    reportingErrors([this] { open(); });
 }
 
 common::Decimal QueryModel::columnTotal(int column) const {

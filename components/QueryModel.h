@@ -50,8 +50,16 @@ public:
     void fetchMore(const QModelIndex& parent = {}) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+signals:
+    // A fetch or a sort asked by the view could not read (the connection went away, ...): the rows read
+    // so far stay, no more are fetched, and the page tells the user with the server's message.
+    void readFailed(const QString& message);
+
 private:
     void open();
+    void fetchChunk();
+    // Runs what the view asked for; an error ends the reading and is reported through readFailed.
+    template <class Work> void reportingErrors(Work&& work);
 
     db::Transaction& m_tr;
     std::vector<Column> m_columns;

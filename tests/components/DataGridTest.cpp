@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -137,4 +138,23 @@ TEST_F(DataGridTest, TheContractorsPageExportsEveryRow) {
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.read(5) == "%PDF-");
+}
+
+TEST_F(DataGridTest, ARowThatCannotBeReadEndsTheReadingWithTheServersMessage) {
+    QueryModel failing{tr, {{"Контрагент", "FLD_NAME"}, {"Дял", "SHARE"}}};
+    // The contractor with key 1000 divides by zero when the server reaches it, in a later chunk.
+    failing.setQuery("select FLD_NAME, 1 / (FLD_ID - 1000) as SHARE from TBL_CONTR");
+    QSignalSpy failed(&failing, &QueryModel::readFailed);
+    DataGrid other;
+    other.setModel(&failing);
+    other.show();
+    for (int i = 0; i < Contractors && failing.canFetchMore(); ++i) {
+        other.view().scrollToBottom();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0][0].toString().contains("zero")) << failed[0][0].toString().toStdString();
+    EXPECT_GE(failing.rowCount(), QueryModel::ChunkSize); // what was read stays
+    EXPECT_LT(failing.rowCount(), 1000);
+    EXPECT_EQ(failing.data(failing.index(0, 0)).toString(), "C0001");
 }
