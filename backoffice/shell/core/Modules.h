@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::backoffice {
+
+// The modules of the back office: each a frame that fills the main window, shown by number.
+struct Module {
+    int number = 0;
+    std::string frame;   // the frame's class name
+    std::string caption; // the header band's caption while it is shown
+    int symbol = 0;      // the header band's symbol
+    int right = 0;       // the row of the rights grid that guards it (UserRights::Right)
+};
+
+// Module 0: none shown.
+inline constexpr const char* NoModuleCaption = "Р Е С Т О Р А Н Т";
+inline constexpr int NoModuleSymbol = 70;
+
+const std::vector<Module>& modules();
+std::optional<Module> moduleByNumber(int number);
+
+} // namespace velmora::backoffice

@@ -1,0 +1,230 @@
+#include "backoffice/shell/ui/TMainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "backoffice/shell/core/Modules.h"
+#include "backoffice/shell/ui/TDlgAbout.h"
+#include "backoffice/shell/ui/TDlgChoiceFont.h"
+#include "backoffice/shell/ui/TDlgFirmData.h"
+#include "backoffice/shell/ui/TDlgPass.h"
+#include "components/HeaderBand.h"
+
+namespace velmora::backoffice {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// What a module shows until it is built.
+QWidget* notAvailablePage(const Module& module, QWidget* parent) {
+    auto* page = new QLabel(parent);
+    page->setObjectName("notAvailable");
+    page->setAlignment(Qt::AlignCenter);
+    page->setText(QObject::tr("%1\n\nТози модул още не е наличен.").arg(text(module.caption).simplified()));
+    return page;
+}
+
+} // namespace
+
+TMainForm::TMainForm(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), m_shell(shell), m_prompter(prompter), m_header(new components::HeaderBand),
+      m_client(new QWidget) {
+    setWindowTitle(Caption);
+    setMinimumSize(600, 400);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_client, 1);
+    auto* clientLayout = new QVBoxLayout(m_client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(central);
+    m_header->setHeader(NoModuleCaption, NoModuleSymbol);
+
+    const int widths[] = {150, 200, 50, 50, 50};
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setFrameShape(QFrame::Panel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(m_panels[i]);
+    }
+    applyFont();
+    buildMenus();
+    showMainMenu();
+}
+
+// The frame shown is a child of the window and goes with it.
+TMainForm::~TMainForm() = default;
+
+QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& caption, std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { guarded(run); });
+    if (menu)
+        menu->addAction(action);
+    m_actions[name] = action;
+    return action;
+}
+
+void TMainForm::buildMenus() {
+    // MainMenu
+    auto* file = new QMenu(tr("&Файл"), this);
+    auto* warehouse = file->addMenu(tr("Склад"));
+    const auto firms = m_shell.firmMenus();
+    for (std::size_t i = 0; i < firms.size(); ++i) {
+        const int firm = static_cast<int>(i) + 1;
+        addAction(warehouse, QString("firm%1").arg(firm), text(firms[i]), [this, firm] { chooseFirm(firm); });
+    }
+    addAction(file, "exit", tr("И&зход"), [this] { close(); });
+    auto* settings = new QMenu(tr("Настройки"), this);
+    addAction(settings, "font", tr("Шрифт"), [this] {
+        TDlgChoiceFont dialog(m_shell, m_prompter, this);
+        if (dialog.exec() == QDialog::Accepted)
+            applyFont();
+    });
+    auto* archive = new QMenu(tr("Архив"), this);
+    addAction(archive, "archive", tr("Архивиране"), [this] { notYetAvailable(tr("Архивиране")); });
+    addAction(archive, "unarchive", tr("Възстановяване"), [this] { notYetAvailable(tr("Възстановяване")); });
+    auto* help = new QMenu(tr("&Помощ"), this);
+    addAction(help, "about", tr("&За програмата..."), [this] { TDlgAbout(this).exec(); });
+    m_mainMenu = {file, settings, archive, help};
+
+    // MenuAdmin: menus of its own, so that each bar keeps its order; the entries are shared.
+    auto* adminFile = new QMenu(tr("&Файл"), this);
+    addAction(adminFile, "close", tr("Затвори"), [this] { logOut(); });
+    adminFile->addAction(m_actions["exit"]);
+    auto module = [this](QMenu* menu, int number, const QString& caption) {
+        QAction* a = addAction(menu, QString("module%1").arg(number), caption, [this, number] { switchTo(number); });
+        m_moduleActions[number] = a;
+        return a;
+    };
+    auto* operations = new QMenu(tr("Операции"), this);
+    module(operations, 2, tr("Доставки"));
+    module(operations, 4, tr("Продажби"));
+    module(operations, 18, tr("Поръчки"));
+    module(operations, 5, tr("Бонове"));
+    auto* adminSettings = new QMenu(tr("Настройки"), this);
+    addAction(adminSettings, "firmData", tr("Данни на фирмата"), [this] {
+        TDlgFirmData(m_shell, m_prompter, this).exec();
+    });
+    adminSettings->addAction(m_actions["font"]);
+    auto* adminHelp = new QMenu(tr("&Помощ"), this);
+    addAction(adminHelp, "contents", tr("&Contents"), [] {});
+    adminHelp->addAction(m_actions["about"]);
+    m_adminBar = {adminFile->menuAction(),     module(nullptr, 1, tr("Стоки")),   module(nullptr, 17, tr("Меню")),
+                  operations->menuAction(),    module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
+                  adminSettings->menuAction(), adminHelp->menuAction()};
+}
+
+void TMainForm::showMainMenu() {
+    menuBar()->clear();
+    for (QMenu* menu : m_mainMenu)
+        menuBar()->addMenu(menu);
+    m_admin = false;
+}
+
+void TMainForm::showMenuAdmin() {
+    menuBar()->clear();
+    for (QAction* entry : m_adminBar)
+        menuBar()->addAction(entry);
+    for (auto& [number, action] : m_moduleActions)
+        action->setEnabled(m_shell.mayOpen(number));
+    m_actions["firmData"]->setEnabled(m_shell.mayEditFirmData());
+    m_admin = true;
+}
+
+QAction* TMainForm::action(const QString& name) const {
+    const auto found = m_actions.find(name);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+QString TMainForm::statusText(int panel) const { return m_panels.at(static_cast<std::size_t>(panel))->text(); }
+
+void TMainForm::chooseFirm(int firm) {
+    try {
+        m_shell.chooseFirm(firm);
+    } catch (const std::exception& e) {
+        m_prompter.message(e.what());
+        return;
+    }
+    TDlgPass logIn(m_shell, this);
+    if (logIn.exec() != QDialog::Accepted) {
+        if (logIn.result() == LogInResult::NoRights)
+            m_prompter.message(tr("Потребителят няма права в програмата.").toStdString());
+        return;
+    }
+    showMenuAdmin();
+    m_panels[0]->setText(text(m_shell.user()->name));
+    m_panels[1]->setText(text(m_shell.firmData().menu));
+}
+
+void TMainForm::logOut() {
+    delete m_frame;
+    m_frame = nullptr;
+    m_shown = 0;
+    m_header->setHeader(NoModuleCaption, NoModuleSymbol);
+    m_shell.logOut();
+    m_panels[0]->clear();
+    m_panels[1]->clear();
+    showMainMenu();
+}
+
+void TMainForm::switchTo(int number) {
+    if (number == m_shown)
+        return;
+    const auto module = moduleByNumber(number);
+    if (!module)
+        return;
+    if (!m_shell.mayOpen(number)) {
+        m_prompter.message(tr("Нямате права за „%1“.").arg(text(module->caption).simplified()).toStdString());
+        return;
+    }
+    delete m_frame;
+    m_frame = nullptr;
+    m_shown = 0;
+    m_frame = notAvailablePage(*module, m_client);
+    m_client->layout()->addWidget(m_frame);
+    m_shown = number;
+    m_frame->show();
+    m_frame->setFocus();
+    m_header->setHeader(text(module->caption), module->symbol);
+}
+
+void TMainForm::applyFont() {
+    const FontSettings& font = m_shell.settings().font;
+    QFont programFont(text(font.name), font.size);
+    // Dialogs and pages opened later take it too.
+    QApplication::setFont(programFont);
+    setFont(programFont);
+}
+
+void TMainForm::notYetAvailable(const QString& what) {
+    m_prompter.message(tr("„%1“ още не е налично.").arg(what).toStdString());
+}
+
+void TMainForm::guarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        m_prompter.message(e.what());
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!m_prompter.ask(tr("Изход от програмата?").toStdString(), tr("Потвърждение").toStdString())) {
+        event->ignore();
+        return;
+    }
+    m_shell.logOut();
+    event->accept();
+}
+
+} // namespace velmora::backoffice

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "components/GridExport.h"
+
+class QAbstractItemModel;
+class QPrinter;
+class QTableView;
+
+namespace velmora::components {
+
+class GridFooter;
+
+// The grid of every back-office list: the record number in the first column, rows alternating white
+// (even record numbers) and light yellow (odd ones), a footer with the sums of chosen columns, a click on
+// a column title sorts by it (again: the other way), print preview, PDF and export of every row.
+// Over a QueryModel the rows are fetched as the view needs them, sorting and sums are the server's;
+// over any other model the grid sorts and sums what the model holds.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return m_model; }
+    QTableView& view() const { return *m_view; }
+
+    // The footer shows the sums of these columns (none: no footer).
+    void setSumColumns(std::vector<int> columns);
+    // What the footer shows under a column ("" where it sums nothing).
+    QString footerText(int column) const;
+    // Sums again (after the rows changed).
+    void refreshFooter();
+
+    // The page header of printouts and the title of HTML exports.
+    void setTitle(const QString& title) { m_title = title; }
+    const QString& title() const { return m_title; }
+
+    void print(QPrinter& printer);
+    void printPreview();
+    void saveAsPdf(const QString& path);
+    // Every row, fetched first when the model has not read them all. Throws std::runtime_error.
+    void exportTo(const QString& path, ExportFormat format);
+    // The export dialog: the file name proposed is `baseName`; false when the user cancels.
+    bool exportWithDialog(const QString& baseName);
+
+    static QColor evenRecordColour() { return Qt::white; }
+    static QColor oddRecordColour() { return {255, 255, 215}; }
+
+private:
+    QTableView* m_view;
+    GridFooter* m_footer;
+    QAbstractItemModel* m_model = nullptr;
+    std::vector<int> m_sumColumns;
+    std::vector<QString> m_footerTexts;
+    QString m_title;
+};
+
+} // namespace velmora::components

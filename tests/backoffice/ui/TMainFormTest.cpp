@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <fstream>
+
+#include "backoffice/shell/ui/TDlgAbout.h"
+#include "backoffice/shell/ui/TDlgChoiceFont.h"
+#include "backoffice/shell/ui/TDlgFirmData.h"
+#include "backoffice/shell/ui/TDlgPass.h"
+#include "backoffice/shell/ui/TMainForm.h"
+#include "common/Password.h"
+#include "components/HeaderBand.h"
+#include "db/Statement.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace velmora;
+using namespace velmora::backoffice;
+using velmora::test::TempDir;
+using velmora::test::TestDatabase;
+
+namespace {
+
+// Answers questions as told in advance and keeps every text shown.
+class ScriptedPrompter : public Prompter {
+public:
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool ask(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        const bool yes = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return yes;
+    }
+    std::vector<std::string> messages, questions;
+    std::deque<bool> answers;
+};
+
+// Types into the log-in dialog as soon as it is up, key by key, as a manager would.
+void typeIntoLogIn(const QString& name, const QString& password) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<TDlgPass*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no log-in dialog";
+        QTest::keyClicks(&dialog->userName(), name);
+        QTest::keyClick(&dialog->userName(), Qt::Key_Return);
+        QTest::keyClicks(&dialog->password(), password);
+        QTest::keyClick(&dialog->password(), Qt::Key_Return);
+        // A dialog that did not close on Enter would hang the test: close it.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+std::string writeIni(const std::string& path, const std::string& dataPath) {
+    std::ofstream(path) << "[Firm1]\nDataPath=" << dataPath << "\nMenu=Демо склад\n";
+    return path;
+}
+
+class TMainFormTest : public ::testing::Test {
+protected:
+    TMainFormTest() {
+        db::Database database = file.connect();
+        db::Transaction tr(database);
+        // One who may only keep the nomenclature, one who may do nothing.
+        UserRights nomenclature;
+        nomenclature.set(UserRights::Nomenclature, 0, true);
+        db::Statement add(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS) "
+                              "values (0, 0, ?, ?, ?, ?)");
+        add.execute("Номенклатор", "NOM", common::legacyScramble("nom1"), nomenclature.encode());
+        add.execute("Без права", "NONE", common::legacyScramble("none"), UserRights().encode());
+        tr.commit();
+    }
+
+    bool logIn(const QString& name, const QString& password) {
+        typeIntoLogIn(name, password);
+        window.chooseFirm(1);
+        return window.showsMenuAdmin();
+    }
+
+    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
+    TempDir dir;
+    std::string iniPath = writeIni(dir.file("orvane.ini"), file.folder());
+    OrvaneShell shell{iniPath, "/nowhere/"};
+    ScriptedPrompter prompter;
+    TMainForm window{shell, prompter};
+};
+
+} // namespace
+
+TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Velmora v2.6");
+    EXPECT_FALSE(window.showsMenuAdmin());
+    EXPECT_EQ(window.action("firm1")->text(), "Демо склад");
+    EXPECT_EQ(window.header().caption(), "Р Е С Т О Р А Н Т");
+
+    ASSERT_TRUE(logIn("admin", "admin")); // typed in lower case, taken in upper case
+    EXPECT_EQ(window.statusText(0), "Администратор");
+    EXPECT_EQ(window.statusText(1), "Демо склад");
+
+    const struct {
+        int module;
+        const char* caption;
+        int symbol;
+    } reached[] = {{1, "С Т О К И", 101},        {17, "М Е Н Ю", 35},         {2, "Д О С Т А В К И ", 118},
+                   {4, "П Р О Д А Ж Б И", 145},  {18, "П О Р Ъ Ч К И", 35},   {5, "Б О Н О В Е", 64},
+                   {9, "С П Р А В К И", 165},    {10, " Н О М Е Н К Л А Т У Р А", 168}};
+    for (const auto& r : reached) {
+        QAction* entry = window.action(QString("module%1").arg(r.module));
+        ASSERT_NE(entry, nullptr) << r.module;
+        ASSERT_TRUE(entry->isEnabled()) << r.module;
+        entry->trigger();
+        EXPECT_EQ(window.shownModule(), r.module);
+        EXPECT_EQ(window.header().caption().toStdString(), r.caption);
+        EXPECT_EQ(window.header().symbol(), r.symbol);
+        auto* page = qobject_cast<QLabel*>(window.shownFrame());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(page->text().contains("още не е наличен")) << page->text().toStdString();
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // The module shown keeps its frame; another one and back gives a fresh frame.
+    QPointer<QWidget> nomenclature = window.shownFrame();
+    window.switchTo(10);
+    EXPECT_EQ(window.shownFrame(), nomenclature.data());
+    window.switchTo(1);
+    EXPECT_TRUE(nomenclature.isNull());
+    window.switchTo(10);
+    EXPECT_NE(window.shownFrame(), nullptr);
+
+    window.action("close")->trigger();
+    EXPECT_FALSE(window.showsMenuAdmin());
+    EXPECT_EQ(window.shownModule(), 0);
+    EXPECT_EQ(window.shownFrame(), nullptr);
+    EXPECT_EQ(window.header().caption(), "Р Е С Т О Р А Н Т");
+    EXPECT_EQ(window.statusText(0), "");
+    EXPECT_FALSE(shell.data().isConnected());
+    window.switchTo(1); // nobody logged in: nothing opens
+    EXPECT_EQ(window.shownModule(), 0);
+}
+
+TEST_F(TMainFormTest, TheLogInRefusesAWrongPasswordAnOperatorAUserWithoutRightsAndSqlInput) {
+    const struct {
+        const char* name;
+        const char* password;
+        bool toldNoRights;
+    } refused[] = {
+        {"admin", "admin1", false}, {"9", "9999", false},     {"none", "none", true},
+        {"' or 1=1 --", "x", false}, {"admin", "' or '1'='1", false},
+    };
+    for (const auto& r : refused) {
+        prompter.messages.clear();
+        EXPECT_FALSE(logIn(r.name, r.password)) << r.name;
+        EXPECT_EQ(window.statusText(0), "");
+        EXPECT_EQ(prompter.messages.size(), r.toldNoRights ? 1u : 0u) << r.name;
+    }
+    // Still in the main menu: the next try works.
+    EXPECT_TRUE(logIn("admin", "admin"));
+}
+
+TEST_F(TMainFormTest, AUserOpensOnlyWhatTheRightsAllow) {
+    ASSERT_TRUE(logIn("nom", "nom1"));
+    EXPECT_EQ(window.statusText(0), "Номенклатор");
+    EXPECT_TRUE(window.action("module10")->isEnabled());
+    EXPECT_TRUE(window.action("module17")->isEnabled()); // the menus are kept with the nomenclature
+    for (int module : {1, 2, 4, 5, 9, 18})
+        EXPECT_FALSE(window.action(QString("module%1").arg(module))->isEnabled()) << module;
+    EXPECT_FALSE(window.action("firmData")->isEnabled());
+
+    window.switchTo(1); // reached another way than the menu: refused all the same
+    EXPECT_EQ(window.shownModule(), 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("С Т О К И"), std::string::npos);
+    window.switchTo(10);
+    EXPECT_EQ(window.shownModule(), 10);
+}
+
+TEST_F(TMainFormTest, ExitAsksFirst) {
+    window.show();
+    ASSERT_TRUE(logIn("admin", "admin"));
+    prompter.answers = {false, true};
+    window.action("exit")->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(shell.data().isConnected());
+    window.action("exit")->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(shell.data().isConnected());
+    EXPECT_EQ(prompter.questions, (std::vector<std::string>{"Изход от програмата?", "Изход от програмата?"}));
+}
+
+TEST_F(TMainFormTest, TheFirmDataAndFontDialogsWriteTheSettingsAtOnce) {
+    ASSERT_TRUE(logIn("admin", "admin"));
+    {
+        TDlgFirmData dialog(shell, prompter, &window);
+        EXPECT_EQ(dialog.edit("Name").text(), "Name");
+        EXPECT_EQ(dialog.edit("Name").maxLength(), FirmData::NameWidth);
+        dialog.edit("Name").setText("Бар Централ");
+        dialog.edit("VAT").setText("9,5");
+        dialog.vatReg().setChecked(false);
+        dialog.findChild<QPushButton*>("save")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    {
+        TDlgChoiceFont dialog(shell, prompter, &window);
+        EXPECT_EQ(dialog.charSets().currentText(), "DEFAULT_CHARSET"); // the default, 1
+        dialog.charSets().setCurrentIndex(dialog.charSets().findText("RUSSIAN_CHARSET"));
+        dialog.findChild<QPushButton*>("save")->click();
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+    const OrvaneShell reread(iniPath, "/nowhere/");
+    EXPECT_EQ(reread.settings().font.charSet, 204);
+    EXPECT_EQ(reread.settings().font.size, 8);
+    const FirmData firm = OrvaneSettings::loadFirm([&] {
+        common::IniFile ini;
+        ini.load(iniPath);
+        return ini;
+    }(), 1, "/nowhere/");
+    EXPECT_EQ(firm.name, "Бар Централ");
+    EXPECT_EQ(firm.vat, common::Decimal::fromString("9.50"));
+    EXPECT_FALSE(firm.vatReg);
+    EXPECT_EQ(shell.firmData().name, "Бар Централ"); // documents printed from now on use it
+}
+
+TEST_F(TMainFormTest, ADialogIsDraggedByItsSurface) {
+    TDlgAbout dialog(&window);
+    dialog.move(100, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint before = dialog.pos();
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(&dialog, QPoint(44, 24));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(44, 24));
+    EXPECT_EQ(dialog.pos() - before, QPoint(40, 20));
+}
