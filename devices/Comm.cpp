@@ -813,4 +813,11 @@ void vmCustomComm::DoRLSDChange() {
     if (OnRlsd) OnRlsd(*this);
 }
 
+vmSerialPort* moveLink(vmComLink& link, vmSerialPort* from, vmSerialPort* to) {
+    if (to == from) return to;
+    if (from) from->UnRegisterLink(&link);
+    if (to) to->RegisterLink(&link);
+    return to;
+}
+
 } // namespace velmora::devices

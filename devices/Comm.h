@@ -269,4 +269,8 @@ public:
     ~vmSerialPort() override { Close(); }
 };
 
+// Moves a driver's link from the port it is registered with to another (either may be none); returns
+// the port it is on now.
+vmSerialPort* moveLink(vmComLink& link, vmSerialPort* from, vmSerialPort* to);
+
 } // namespace velmora::devices

@@ -32,13 +32,7 @@ vmCustomFiscalPrinter::~vmCustomFiscalPrinter() {
 }
 
 void vmCustomFiscalPrinter::SetSerialPort(vmSerialPort* port) {
-    if (port == m_serialPort) return;
-    if (m_serialPort) m_serialPort->UnRegisterLink(&m_link);
-    m_serialPort = nullptr;
-    if (port) {
-        port->RegisterLink(&m_link);
-        m_serialPort = port;
-    }
+    m_serialPort = moveLink(m_link, m_serialPort, port);
 }
 
 bool vmCustomFiscalPrinter::WriteEscPos(std::string_view text) {

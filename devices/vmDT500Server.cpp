@@ -44,13 +44,7 @@ vmCustomFiscalServer::~vmCustomFiscalServer() {
 }
 
 void vmCustomFiscalServer::SetSerialPort(vmSerialPort* port) {
-    if (port == m_serialPort) return;
-    if (m_serialPort) m_serialPort->UnRegisterLink(&m_link);
-    m_serialPort = nullptr;
-    if (port) {
-        port->RegisterLink(&m_link);
-        m_serialPort = port;
-    }
+    m_serialPort = moveLink(m_link, m_serialPort, port);
 }
 
 void vmCustomFiscalServer::RxChar(vmCustomComm&, int) {}

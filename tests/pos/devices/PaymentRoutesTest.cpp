@@ -13,7 +13,7 @@
 #include "devices/sim/TextPrinterSim.h"
 #include "pos/devices/CashExchange.h"
 #include "pos/devices/ReceiptDevices.h"
-#include "tests/pos/PosFixture.h"
+#include "tests/pos/devices/DevicesFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -27,30 +27,8 @@ std::string readFile(const std::string& path) {
 }
 
 // A register closing bills by the receipt route its settings choose, on a fresh demo restaurant.
-class PaymentRoutesTest : public ::testing::Test {
+class PaymentRoutesTest : public DevicesTest {
 protected:
-    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
-    TempDir dir;
-    struct : devices::DeviceDialogs {
-        void showMessage(std::string_view) override {}
-        bool ask(std::string_view, std::string_view) override { return false; }
-    } dialogs;
-    std::unique_ptr<pos::ReceiptDevices> devices;
-    std::unique_ptr<Desk> desk;
-
-    void start(const std::string& ini) {
-        desk.reset();
-        devices.reset();
-        const std::string path = dir.file("tillo.ini");
-        const std::string text = ini + "\n[PATHS]\nExportPath=" + dir.path().string() + "/\n";
-        std::ofstream(path) << "[Global]\nWorkMenu=1\n" << text;
-        const PosSettings settings = demoSettings(file, text);
-        devices = std::make_unique<pos::ReceiptDevices>(settings);
-        desk = std::make_unique<Desk>(settings, devices.get());
-        ASSERT_TRUE(desk->session.logIn("9", "9999"));
-        devices->open(path, dialogs);
-    }
-    pos::TBon& bill() { return desk->session.bill(); }
     void ring(std::initializer_list<std::pair<int, const char*>> codes) {
         desk->session.clearBill();
         desk->open(5, 1);

@@ -10,6 +10,7 @@
 #include "devices/sim/TextPrinterSim.h"
 #include "pos/devices/StandTickets.h"
 #include "tests/pos/RegisterFixture.h"
+#include "tests/pos/devices/DevicesFixture.h"
 #include "db/Statement.h"
 #include "tests/support/CupsServer.h"
 
@@ -18,8 +19,6 @@ using namespace velmora::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-const common::Timestamp Noon{{2026, 12, 13}, {12, 34, 0, 0}};
 
 // Lines as the raw ticket printer receives them: the printer code page, CR LF after each.
 std::string printed(std::initializer_list<std::string> lines) {
@@ -30,35 +29,8 @@ std::string printed(std::initializer_list<std::string> lines) {
 }
 
 // A register whose tickets go by the route its settings choose, at a fixed moment.
-class StandTicketsTest : public ::testing::Test {
+class StandTicketsTest : public DevicesTest {
 protected:
-    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
-    TempDir dir;
-    struct : devices::DeviceDialogs {
-        void showMessage(std::string_view) override {}
-        bool ask(std::string_view, std::string_view) override { return false; }
-    } dialogs;
-    std::unique_ptr<pos::ReceiptDevices> devices;
-    std::unique_ptr<pos::StandTickets> tickets;
-    std::unique_ptr<Desk> desk;
-
-    // A register started as Tillo starts, its devices opened on the settings file.
-    void start(const std::string& ini) {
-        desk.reset();
-        tickets.reset();
-        devices.reset();
-        const std::string path = dir.file("tillo.ini");
-        std::ofstream(path) << "[Global]\nWorkMenu=1\n" << ini;
-        const PosSettings settings = demoSettings(file, ini);
-        devices = std::make_unique<pos::ReceiptDevices>(settings);
-        tickets = std::make_unique<pos::StandTickets>(settings, *devices);
-        tickets->clock = [] { return Noon; };
-        desk = std::make_unique<Desk>(settings, devices.get(), tickets.get());
-        tickets->setStands(desk->session.stands());
-        ASSERT_TRUE(desk->session.logIn("9", "9999"));
-        devices->open(path, dialogs);
-    }
-    pos::TBon& bill() { return desk->session.bill(); }
     // Table 5, guest 1, the codes rung once each.
     void ring(std::initializer_list<int> codes) {
         desk->session.clearBill();
