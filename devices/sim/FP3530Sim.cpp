@@ -18,7 +18,8 @@ constexpr int RequestLengthOffset = 0x24;
 constexpr std::size_t RequestBytesBesideData = 10;
 // Answer length = data + 0x2B.
 constexpr int AnswerLengthOffset = 0x2B;
-constexpr auto BusyInterval = 60ms;
+// Well inside the driver's 100 ms read time-out even on a loaded machine.
+constexpr auto BusyInterval = 30ms;
 // Bytes of a frame that stop coming for this long are thrown away.
 constexpr auto StaleInput = 500ms;
 constexpr int LineWidth = 32;

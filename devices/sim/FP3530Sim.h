@@ -69,7 +69,7 @@ public:
 
     // Any status bit, kept until changed (paper-out, memory-full and receipt-open come on their own).
     void setStatusBit(int byte, int bit, bool on);
-    // The next answer is preceded by `count` SYN bytes, one every 60 ms, as the printer sends while busy.
+    // The next answer is preceded by `count` SYN bytes, one every 30 ms, as the printer sends while busy.
     void setBusyBytes(int count);
     // Whether an open receipt may still be annulled (and it has no payment yet); on by default.
     void setCanVoid(bool canVoid);

@@ -315,7 +315,7 @@ TEST_F(FP3530OnSim, NakTwiceThenAnswerButNotThreeTimes) {
 }
 
 TEST_F(FP3530OnSim, BusyPrinterIsWaitedFor) {
-    // Ten SYN bytes 60 ms apart: the answer comes long after one read time-out (100 ms) would end.
+    // Ten SYN bytes 30 ms apart: the answer comes long after one read time-out (100 ms) would end.
     sim.setBusyBytes(10);
     EXPECT_TRUE(printer.VerifyPrinterStatus());
     EXPECT_EQ(sim.frames().size(), 1u);
