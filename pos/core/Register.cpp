@@ -304,6 +304,7 @@ void Register::openBill() {
     }
     TBon& bill = m_session.bill();
     bill.empty();
+    m_receipt.clear(); // the last bill's total and change stay in sight until now
     bill.table = *table;
     bill.guest = *guest;
     bill.operatorId = m_session.currentOperator().id;
@@ -539,6 +540,17 @@ void Register::discount() {
 void Register::closeBill(bool fiscal) {
     TBon& bill = m_session.bill();
     const Operator& op = m_session.currentOperator();
+    // An amount typed into the code field is what the guest paid: the change is shown with the total.
+    std::optional<Decimal> paid;
+    if (!m_screen.code.text.empty()) {
+        paid = Decimal::parse(m_screen.code.text);
+        const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
+        if (!paid || paid->scale() > 2 || *paid < due || *paid > MaxAmountPaid) {
+            refuseEntry(common::formatText("НЕВАЛИДНА ПЛАТЕНА СУМА! Сметката е %.2f.", due));
+            changed();
+            return;
+        }
+    }
     const CommandResult done =
         fiscal ? m_session.commands().closeWithReceipt(bill, op) : m_session.commands().closeWithoutReceipt(bill, op);
     forgetStoredLines();
@@ -548,10 +560,14 @@ void Register::closeBill(bool fiscal) {
         commandFailed(done);
         return;
     }
-    m_receipt.addTotal(bill.total);
+    if (paid)
+        m_receipt.addResto(bill.total, *paid);
+    else
+        m_receipt.addTotal(bill.total);
+    m_screen.code.text.clear();
     if (!done.message.empty()) // stored, with something the operator must look at
         m_prompter.message(done.message);
-    returnToLogIn(done.warning);
+    returnToLogIn(done.warning, true);
 }
 
 void Register::reprint() {
@@ -575,7 +591,7 @@ void Register::reprint() {
     returnToLogIn();
 }
 
-void Register::returnToLogIn(const std::string& warning) {
+void Register::returnToLogIn(const std::string& warning, bool keepReceiptList) {
     m_session.clearBill();
     resetEntry();
     // A warning (tickets that did not print) stays in sight through the log-in.
@@ -588,7 +604,8 @@ void Register::returnToLogIn(const std::string& warning) {
     m_screen.orders.clear();
     m_screen.count.clear();
     m_screen.searchShown = false;
-    m_receipt.clear();
+    if (!keepReceiptList)
+        m_receipt.clear();
     m_screen.operatorName.clear();
     m_screen.tablePanel = "Маса 0 К 0";
     m_screen.focus = Focus::Table;

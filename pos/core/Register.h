@@ -22,6 +22,8 @@ public:
                             const Decimal& price, const std::string& mark, bool voided) = 0;
     virtual void addDiscount(const Decimal& percent, const Decimal& amount) = 0;
     virtual void addTotal(const Decimal& total) = 0;
+    // The total, the amount paid and the change.
+    virtual void addResto(const Decimal& total, const Decimal& paid) = 0;
     virtual void addCard(const std::string& holder, const std::string& number, const Decimal& discount) = 0;
 };
 
@@ -66,6 +68,9 @@ inline constexpr int Enter = 13;
 inline constexpr int Escape = 27;
 inline constexpr int F1 = 112;
 } // namespace vk
+
+// The largest amount a guest can have paid: anything above is a typing error.
+inline const Decimal MaxAmountPaid = Decimal::fromInt(100000);
 
 // Ctrl+P: the ticket runs that did not print are printed again.
 inline constexpr char32_t ReprintTicketsKey = 0x10;
@@ -123,8 +128,9 @@ private:
     void offerUnsentLines();
     void openBill();
     void openSingleBill();
-    // The register as after every finished bill; a warning stays in the information line, in red.
-    void returnToLogIn(const std::string& warning = {});
+    // The register as after every finished bill; a warning stays in the information line, in red. A
+    // closed bill's receipt list (its total, the change) stays in sight until the next bill is opened.
+    void returnToLogIn(const std::string& warning = {}, bool keepReceiptList = false);
     // Quantity 1, nothing pending, the code field emptied: what every entry, taken or refused, ends with.
     void resetEntry();
     void refuseEntry(const std::string& text);

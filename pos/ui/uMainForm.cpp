@@ -366,6 +366,8 @@ void TMainForm::addDiscount(const Decimal& percent, const Decimal& amount) { m_r
 
 void TMainForm::addTotal(const Decimal& total) { m_receipt->AddTotal(total); }
 
+void TMainForm::addResto(const Decimal& total, const Decimal& paid) { m_receipt->AddResto(total, paid); }
+
 void TMainForm::addCard(const std::string& holder, const std::string& number, const Decimal& discount) {
     m_receipt->AddCard(holder, number, discount);
 }

@@ -47,6 +47,7 @@ public:
                     const std::string& mark, bool voided) override;
     void addDiscount(const Decimal& percent, const Decimal& amount) override;
     void addTotal(const Decimal& total) override;
+    void addResto(const Decimal& total, const Decimal& paid) override;
     void addCard(const std::string& holder, const std::string& number, const Decimal& discount) override;
 
     // Prompter

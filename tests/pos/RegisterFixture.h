@@ -26,6 +26,10 @@ struct ReceiptLog : pos::ReceiptView {
         lines.push_back("ОТСЪПКА " + p.toString(2) + " -" + amount.toString(2));
     }
     void addTotal(const Decimal& total) override { lines.push_back("ОБЩА СУМА " + total.toString(2)); }
+    void addResto(const Decimal& total, const Decimal& paid) override {
+        lines.push_back("ОБЩА СУМА " + total.toString(2) + " В БРОЙ " + paid.toString(2) + " РЕСТО " +
+                        (paid - total).toString(2));
+    }
     void addCard(const std::string& holder, const std::string& number, const Decimal& d) override {
         lines.push_back("Карта на " + holder + " " + number + " " + d.toString(2));
     }

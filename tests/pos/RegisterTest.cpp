@@ -307,3 +307,34 @@ TEST_F(RegisterTest, F4LeavesTheUnsentLinesOfTheOpenBill) {
 }
 
 } // namespace
+
+namespace {
+
+// An amount typed before F10 is what the guest paid: the change is shown; an amount that cannot be
+// (less than the bill, more than anyone pays, fractions of a cent) is refused and nothing is stored.
+TEST_F(RegisterTest, TheAmountPaidShowsTheChangeOrIsRefused) {
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999");
+    type("5\n1\n12+1+2*34+");
+    ASSERT_EQ(bill().total, dec("13.4"));
+    for (const char* wrong : {"5", "1000000", "20.555"}) {
+        SCOPED_TRACE(wrong);
+        type(wrong);
+        reg->pressButton(pos::FunctionKey::Close);
+        EXPECT_TRUE(screen().infoError);
+        EXPECT_EQ(screen().info, "НЕВАЛИДНА ПЛАТЕНА СУМА! Сметката е 13.40.");
+        EXPECT_EQ(screen().code.text, "");
+        EXPECT_EQ(bill().lines.size(), 3u);
+    }
+    {
+        db::Database db = file.connect();
+        db::Transaction tr(db, db::TransactionKind::LookUp);
+        EXPECT_EQ(db::query1(tr, "select count(*) as N from tbl_bon").get<int>("N"), 0);
+    }
+    type("20");
+    reg->pressButton(pos::FunctionKey::Close);
+    ASSERT_FALSE(receipt.lines.empty());
+    EXPECT_EQ(receipt.lines.back(), "ОБЩА СУМА 13.40 В БРОЙ 20.00 РЕСТО 6.60");
+}
+
+} // namespace
