@@ -572,8 +572,33 @@ void Register::closeBill(bool fiscal) {
 
 void Register::reprint() {
     const auto number = wholeNumber(m_screen.code.text);
-    if (!number)
+    if (!number || *number <= 0) {
+        showError("ВЪВВДЕТЕ НОМЕР НА БОН");
+        changed();
         return;
+    }
+    std::optional<bool> fiscal;
+    try {
+        fiscal = m_session.data().closedBillFiscal(*number);
+    } catch (const db::Error& e) {
+        showError(CommandResult::fromException(e).message);
+        changed();
+        return;
+    }
+    if (!fiscal) {
+        showError("НЕ Е НАМЕРЕН БОН");
+        changed();
+        return;
+    }
+    const bool yes = m_prompter.ask(*fiscal ? "Има издаден фискален бон! Печат на касов бон?" : "Печат на касов бон?",
+                                    "Потвърждение", true);
+    if (yes && !m_session.settings().fpWorking)
+        return;
+    if (!yes) {
+        showError("БОНА Е БЕЗ СТОКИ");
+        changed();
+        return;
+    }
     // The stored bill is printed from a bill of its own: the open one stays as it is.
     TBon stored(m_session.data());
     const CommandResult done = m_session.commands().reprint(stored, *number, m_session.currentOperator());

@@ -446,6 +446,16 @@ void TDBase::reloadClosedBill(TBon& bill, int billNumber) {
     bill.billNumber = billNumber;
 }
 
+std::optional<bool> TDBase::closedBillFiscal(int billNumber) {
+    const auto first = reading([&] {
+        return preparedRow(lookUps(), "select first 1 fld_fiscal from TBL_BONITEMS where fld_bon = ? and fld_data = ?",
+                           billNumber, Date::today());
+    });
+    if (!first)
+        return std::nullopt;
+    return first->opt<int>("FLD_FISCAL").value_or(0) == 1;
+}
+
 bool TDBase::kitchenOrderExists(int orderId, int orderNumber) {
     return reading([&] {
         return preparedRow(lookUps(), "select first 1 1 from tbl_rorderitems where fld_id = ? and fld_ord_num = ?",

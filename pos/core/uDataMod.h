@@ -92,6 +92,9 @@ public:
     void closeTableOrder(const TBon& bill);
     // Loads today's closed bill of that number into the bill (for a reprint).
     void reloadClosedBill(TBon& bill, int billNumber);
+    // Whether today's bill of that number was printed on the fiscal printer (its first item says);
+    // nothing when there is no such bill today.
+    std::optional<bool> closedBillFiscal(int billNumber);
     // Whether kitchen order orderNumber of table order orderId reached the database.
     bool kitchenOrderExists(int orderId, int orderNumber);
     // The kitchen order the last writeKitchenOrder wrote, by the moment it gave its lines.

@@ -291,16 +291,28 @@ TEST_F(ChangedTableTest, TheBillAsAnotherDeskLeftItIsShownBeforeThePressAgain) {
 
 namespace {
 
-// F4 prints a stored bill again; the lines of the open bill not sent yet stay on it.
-TEST_F(RegisterTest, F4LeavesTheUnsentLinesOfTheOpenBill) {
+// F4 prints a stored bill again, after asking; the lines of the open bill not sent yet stay on it.
+TEST_F(RegisterTest, F4AsksFindsAndLeavesTheUnsentLinesOfTheOpenBill) {
     prompter.logIns = {{"9", "9999"}};
-    startAs("9", "9999");
+    startAs("9", "9999", "[FP]\nWORKING=1\nTYPE=7\n");
     type("6\n1\n12+");
-    reg->pressButton(pos::FunctionKey::Close); // bill 1 stored
+    reg->pressButton(pos::FunctionKey::Close); // bill 1 stored, marked fiscal
     type("5\n1\n1+2*3+");
-    type("1");
-    reg->pressButton(pos::FunctionKey::Reprint);
-    EXPECT_EQ(screen().info, "Бон № 1 е отпечатан.");
+    for (const auto& [code, answer, shown] : {std::tuple{"", true, "ВЪВВДЕТЕ НОМЕР НА БОН"},
+                                             std::tuple{"0", true, "ВЪВВДЕТЕ НОМЕР НА БОН"},
+                                             std::tuple{"99", true, "НЕ Е НАМЕРЕН БОН"},
+                                             std::tuple{"1", false, "БОНА Е БЕЗ СТОКИ"},
+                                             std::tuple{"1", true, "Бон № 1 е отпечатан."}}) {
+        SCOPED_TRACE(code);
+        prompter.messages.clear();
+        prompter.answers = {answer};
+        type(code);
+        reg->pressButton(pos::FunctionKey::Reprint);
+        EXPECT_EQ(screen().info, shown);
+        if (std::string(code) == "1")
+            EXPECT_EQ(prompter.messages, std::vector<std::string>{"Има издаден фискален бон! Печат на касов бон?"});
+        reg->pressC();
+    }
     ASSERT_EQ(bill().lines.size(), 2u);
     EXPECT_EQ(bill().currentOrderCount(), 2);
     EXPECT_EQ(bill().table, 5);
