@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "common/IniFile.h"
+#include "components/StopSignals.h"
 #include "db/Engine.h"
 #include "pos/core/PosSession.h"
 #include "pos/devices/PrompterDialogs.h"
@@ -14,7 +15,6 @@
 #include "pos/devices/StandTickets.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
-#include "pos/ui/StopSignals.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 // The register from the settings to the end of the event loop. Everything it holds, the database
 // connections last, is closed when it returns.
-int runRegister(SingleInstance& instance, const StopSignals& stop, const QString& iniPath) {
+int runRegister(SingleInstance& instance, const components::StopSignals& stop, const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
     common::IniFile ini;
     try {
@@ -86,7 +86,7 @@ int runTillo(int argc, char** argv) {
     SingleInstance instance("velmora-tillo");
     if (instance.anotherRuns())
         return 0;
-    StopSignals stop;
+    components::StopSignals stop;
 
     const QString iniPath = options.isSet("ini") ? options.value("ini")
                                                  : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");

@@ -8,31 +8,15 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <memory>
-#include <thread>
 
 #include "backoffice/shell/core/OrvaneShell.h"
 #include "backoffice/shell/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
+#include "components/StopSignals.h"
 #include "db/Engine.h"
 
 namespace velmora::backoffice {
-
-namespace {
-
-// SIGTERM, SIGINT and SIGHUP end Orvane as its exit does, without the question: they are blocked in every
-// thread (so that the engine's own handlers never run) and taken here, leaving every event loop.
-void quitOnStopSignals() {
-    std::thread([] {
-        const sigset_t stop = db::Engine::stopSignals();
-        int received = 0;
-        if (sigwait(&stop, &received) == 0)
-            QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
-    }).detach();
-}
-
-} // namespace
 
 int runOrvane(int argc, char** argv) {
     db::Engine::blockStopSignals();
@@ -44,7 +28,7 @@ int runOrvane(int argc, char** argv) {
     options.addHelpOption();
     options.addOption({"ini", "Settings file (default: orvane.ini in the program's folder).", "path"});
     options.process(app);
-    quitOnStopSignals();
+    components::StopSignals stop; // SIGTERM, SIGINT and SIGHUP end Orvane as its exit does
 
     // One copy per user: a second start ends quietly.
     QLockFile instance(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(
@@ -71,7 +55,8 @@ int runOrvane(int argc, char** argv) {
         window.setGeometry(window.screen()->availableGeometry());
         window.showMaximized();
         window.activateWindow();
-        status = QApplication::exec();
+        // A stop signal that came while the window was being built: exec() would forget it.
+        status = stop.received() ? 0 : QApplication::exec();
     }
     shell->logOut();
     return status;

@@ -4,10 +4,10 @@
 
 class QSocketNotifier;
 
-namespace velmora::pos {
+namespace velmora::components {
 
-// SIGTERM (a shutdown, a service manager), SIGINT and SIGHUP end Tillo as closing it would: between
-// two events, never in the middle of a command, with its connections closed on the way out.
+// SIGTERM (a shutdown, a service manager), SIGINT and SIGHUP end a program (Tillo, Orvane) as closing it
+// would: between two events, never in the middle of a command, with its connections closed on the way out.
 //
 // The signals are blocked in every thread (db::Engine::blockStopSignals, first thing in the
 // program) and read from a signalfd in the event loop instead: no handler ever runs, the engine's
@@ -20,7 +20,7 @@ public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
-    // The signal that asked Tillo to end; 0 while none has. An event loop entered after one arrived
+    // The signal that asked the program to end; 0 while none has. An event loop entered after one arrived
     // (QApplication::exec() resets the request) must not be entered at all.
     int received() const { return m_received; }
 
@@ -32,4 +32,4 @@ private:
     int m_received = 0;
 };
 
-} // namespace velmora::pos
+} // namespace velmora::components

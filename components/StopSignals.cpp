@@ -1,4 +1,4 @@
-#include "pos/ui/StopSignals.h"
+#include "components/StopSignals.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 
 #include "db/Engine.h"
 
-namespace velmora::pos {
+namespace velmora::components {
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     const sigset_t set = db::Engine::stopSignals();
@@ -34,7 +34,8 @@ void StopSignals::readSignals() {
         if (m_received != 0)
             continue;
         m_received = static_cast<int>(info.ssi_signo);
-        std::fprintf(stderr, "Tillo: ending on %s\n", strsignal(m_received));
+        std::fprintf(stderr, "%s: ending on %s\n", qPrintable(QCoreApplication::applicationName()),
+                     strsignal(m_received));
     }
     if (m_received == 0)
         return;
@@ -46,4 +47,4 @@ void StopSignals::readSignals() {
     QCoreApplication::exit(0);
 }
 
-} // namespace velmora::pos
+} // namespace velmora::components
