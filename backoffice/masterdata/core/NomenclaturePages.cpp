@@ -4,6 +4,46 @@ namespace velmora::backoffice {
 
 using Kind = MasterField::Kind;
 
+const MasterTableDef& contractorsPage() {
+    const auto text = [](const char* name, const char* caption, int maxLength) {
+        return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
+    };
+    static const MasterTableDef def{
+        .table = "TBL_CONTR",
+        .title = "Контрагенти",
+        .editorCaption = "Контрагент",
+        .exportName = "contragenti",
+        .columns = {{"Дан. номер", "FLD_VATNUM"},
+                    {"Контрагент", "FLD_NAME"},
+                    {"Град", "FLD_TOWN"},
+                    {"Телефон", "FLD_PHONE"},
+                    {"МОЛ", "FLD_MOL"}},
+        .fields = {text("FLD_NAME", "Наименование", 32),
+                   {.name = "FLD_TYPE", .caption = "Тип", .kind = Kind::Choice,
+                    .choices = {"Доставчик", "Клиент", "Дост./Кл."}},
+                   text("FLD_VATNUM", "Данъчен номер", 10),
+                   text("FLD_BULSTAT", "Булстат", 16),
+                   text("FLD_TOWN", "Град", 16),
+                   text("FLD_ADDR", "Адрес", 32),
+                   text("FLD_ZIP", "Пощ. код", 5),
+                   text("FLD_PHONE", "Телефон", 31),
+                   text("FLD_E_MAIL", "E-mail", 32),
+                   text("FLD_MOL", "МОЛ", 32),
+                   {.name = "FLD_VATREG", .caption = "Регистриран по ДДС", .kind = Kind::Flag},
+                   text("FLD_BANK", "Банка", 32),
+                   text("FLD_BSMETKA", "Сметка", 16),
+                   text("FLD_BCODE", "Банков код", 16),
+                   text("FLD_BANK_VAT", "Банка (ДДС)", 32),
+                   text("FLD_BSMETKA_VAT", "Сметка (ДДС)", 16),
+                   text("FLD_BCODE_VAT", "Банков код (ДДС)", 16)},
+        .references = {{"TBL_IN", "FLD_DOST", "доставки"},
+                       {"TBL_SELL", "FLD_CLIENT", "продажби"},
+                       {"TBL_PAY", "FLD_CONTR", "плащания"},
+                       {"TBL_STOCK_BOOK", "FLD_CONTR", "складовия дневник"}},
+    };
+    return def;
+}
+
 const MasterTableDef& unitsPage() {
     static const MasterTableDef def{
         .table = "TBL_MERKI",
@@ -78,7 +118,7 @@ const MasterTableDef& discountsPage() {
 const std::vector<NomenclatureTab>& nomenclatureTabs() {
     // "Меню" is kept by its own module and is not a tab here.
     static const std::vector<NomenclatureTab> tabs{
-        {"Контрагенти"},
+        {"Контрагенти", &contractorsPage()},
         {"Клиентски карти"},
         {"Мерки", &unitsPage()},
         {"Търговски марки", &trademarksPage()},

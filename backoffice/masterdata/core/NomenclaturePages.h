@@ -20,6 +20,7 @@ const std::vector<NomenclatureTab>& systemTabs();
 const std::vector<NomenclatureTab>& tabsOfModule(int module);
 
 // The pages built so far.
+const MasterTableDef& contractorsPage();
 const MasterTableDef& unitsPage();
 const MasterTableDef& trademarksPage();
 const MasterTableDef& descriptionsPage();

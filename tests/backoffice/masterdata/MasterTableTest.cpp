@@ -93,7 +93,7 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
     }
 }
 
-TEST_F(MasterTableTest, ARowThatStockItemsOrMenuLinesReferToIsNotDeleted) {
+TEST_F(MasterTableTest, ARowThatStockItemsMenuLinesOrPaymentsReferToIsNotDeleted) {
     const struct {
         const MasterTableDef& def;
         const char* referrer; // an insert with the row's id as its one parameter
@@ -102,6 +102,7 @@ TEST_F(MasterTableTest, ARowThatStockItemsOrMenuLinesReferToIsNotDeleted) {
         {trademarksPage(), "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_TRMARK) values (2, 'Брашно', ?)"},
         {descriptionsPage(), "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_DESCRIPT) values (3, 'Брашно', ?)"},
         {standsPage(), "insert into TBL_MENU_ITEMS (FLD_ID, FLD_MENU_ID, FLD_PLU, FLD_STAND) values (1, 1, '12', ?)"},
+        {contractorsPage(), "insert into TBL_PAY (FLD_ID, FLD_TYPE, FLD_STATUS, FLD_CONTR) values (1, 0, 1, ?)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.def.table);
