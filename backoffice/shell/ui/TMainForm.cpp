@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/ui/MasterPage.h"
 #include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
@@ -190,7 +191,9 @@ void TMainForm::switchTo(int number) {
     delete m_frame;
     m_frame = nullptr;
     m_shown = 0;
-    m_frame = notAvailablePage(*module, m_client);
+    m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
+    if (!m_frame)
+        m_frame = notAvailablePage(*module, m_client);
     m_client->layout()->addWidget(m_frame);
     m_shown = number;
     m_frame->show();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -21,29 +22,16 @@
 #include "common/Password.h"
 #include "components/HeaderBand.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
 using velmora::test::TempDir;
+using velmora::test::ScriptedPrompter;
 using velmora::test::TestDatabase;
 
 namespace {
-
-// Answers questions as told in advance and keeps every text shown.
-class ScriptedPrompter : public Prompter {
-public:
-    void message(const std::string& text) override { messages.push_back(text); }
-    bool ask(const std::string& text, const std::string&) override {
-        questions.push_back(text);
-        const bool yes = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return yes;
-    }
-    std::vector<std::string> messages, questions;
-    std::deque<bool> answers;
-};
 
 // Types into the log-in dialog as soon as it is up, key by key, as a manager would.
 void typeIntoLogIn(const QString& name, const QString& password) {
@@ -122,9 +110,16 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         EXPECT_EQ(window.shownModule(), r.module);
         EXPECT_EQ(window.header().caption().toStdString(), r.caption);
         EXPECT_EQ(window.header().symbol(), r.symbol);
+        ASSERT_NE(window.shownFrame(), nullptr);
+        EXPECT_TRUE(window.shownFrame()->isVisible());
+        if (r.module == 10) { // the nomenclature's pages, in tabs
+            auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->tabText(2), "Мерки");
+            continue;
+        }
         auto* page = qobject_cast<QLabel*>(window.shownFrame());
         ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(page->isVisible());
         EXPECT_TRUE(page->text().contains("още не е наличен")) << page->text().toStdString();
     }
     EXPECT_TRUE(prompter.messages.empty());

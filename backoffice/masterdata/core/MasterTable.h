@@ -1,0 +1,105 @@
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/Transaction.h"
+#include "db/Value.h"
+
+namespace velmora::backoffice {
+
+// One column an editor writes, with how its text is read.
+struct MasterField {
+    enum class Kind { Text, Integer, Decimal, Flag, Choice };
+    std::string name;    // the column, e.g. "FLD_NAME"
+    std::string caption; // the editor's label
+    Kind kind = Kind::Text;
+    int maxLength = 0;                // Text: the most characters kept (0: any)
+    int decimals = 2;                 // Decimal: the digits after the point
+    std::vector<std::string> choices = {}; // Choice: the entries; the index is stored
+    bool upperCase = false;           // Text: stored in capitals
+};
+
+// A column shown in the page's list.
+struct MasterColumn {
+    std::string title;
+    std::string field;
+    int decimals = -1; // a number column's decimals; -1 shows it as stored
+};
+
+// Rows of another table whose column holds this table's FLD_ID: while any exists the row stays.
+struct MasterReference {
+    std::string table;
+    std::string column;
+    std::string what; // what refers to it, for the message ("стоки")
+};
+
+// What one nomenclature page edits: the table, what its list shows and what its editor writes.
+struct MasterTableDef {
+    std::string table;
+    std::string title;      // the page's tab and the printout's header
+    std::string editorCaption;
+    std::string exportName = {}; // the file name proposed on export ("" : no export)
+    std::string orderBy = {};    // e.g. "FLD_NAME" ("" : as stored)
+    std::vector<MasterColumn> columns = {};
+    std::vector<MasterField> fields = {};
+    std::map<std::string, db::Value> insertedWith = {}; // columns a new row always gets (FLD_BASE = 1, ...)
+    std::vector<MasterReference> references = {};
+};
+
+// The editor's values by column name.
+using MasterRecord = std::map<std::string, db::Value>;
+
+// A save or delete that the rules refuse: the message says why; the database is unchanged.
+class MasterRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Another session changed or deleted the row since it was loaded: nothing was written.
+class MasterConflict : public MasterRefused {
+public:
+    using MasterRefused::MasterRefused;
+};
+
+// The shared pattern of the nomenclature pages: read one row for the editor, add, edit and delete it on
+// the program's transaction, each change committed at once. An edit or delete names in its `where` every
+// value it loaded, so a row another session changed meanwhile is never overwritten; a row that others
+// refer to is never deleted. Every value is a bound parameter.
+class MasterTable {
+public:
+    MasterTable(db::Transaction& tr, const MasterTableDef& def) : m_tr(tr), m_def(def) {}
+
+    const MasterTableDef& def() const { return m_def; }
+    // The list's select (without an order by; the grid sorts). FLD_ID is always its last column.
+    std::string listSelect() const;
+    // The editor's fields of one row; MasterConflict when it is gone.
+    MasterRecord load(int id) const;
+    // The values a new row's editor starts with.
+    MasterRecord blank() const;
+    // Reads an editor's text into a field's value; MasterRefused with the reason when it is not valid.
+    static db::Value parse(const MasterField& field, const std::string& text);
+    // How a value reads in the editor.
+    static std::string format(const MasterField& field, const db::Value& value);
+
+    // Adds a row (the database assigns FLD_ID) and returns its id.
+    int insert(const MasterRecord& values);
+    // Writes the edited values when the row is still as loaded; MasterConflict otherwise.
+    void update(int id, const MasterRecord& loaded, const MasterRecord& edited);
+    // Deletes the row when nothing refers to it (MasterRefused) and it is still as loaded
+    // (MasterConflict).
+    void remove(int id, const MasterRecord& loaded);
+
+private:
+    // Runs a change and commits; any error rolls back and goes on to the caller.
+    template <class Work> void committing(Work&& work);
+    // " and F1 is not distinct from ? and ..." for the loaded values, appending them to params.
+    std::string asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const;
+
+    db::Transaction& m_tr;
+    const MasterTableDef& m_def;
+};
+
+} // namespace velmora::backoffice

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backoffice/masterdata/core/MasterTable.h"
+
+namespace velmora::backoffice {
+
+// One tab of a nomenclature frame: its caption and, once built, the page it holds.
+struct NomenclatureTab {
+    std::string caption;
+    const MasterTableDef* page = nullptr; // nullptr: the tab says it is not yet available
+};
+
+// The tabs of module 10 ("Номенклатура") and of module 19 ("Системни"), in order.
+const std::vector<NomenclatureTab>& nomenclatureTabs();
+const std::vector<NomenclatureTab>& systemTabs();
+// The tabs of a module number; empty for a module without nomenclature pages.
+const std::vector<NomenclatureTab>& tabsOfModule(int module);
+
+// The pages built so far.
+const MasterTableDef& contractorsPage();
+const MasterTableDef& unitsPage();
+const MasterTableDef& trademarksPage();
+const MasterTableDef& descriptionsPage();
+const MasterTableDef& standsPage();
+const MasterTableDef& discountsPage();
+
+} // namespace velmora::backoffice

@@ -1,0 +1,231 @@
+#include "backoffice/masterdata/ui/MasterPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "components/DataGrid.h"
+#include "components/QueryModel.h"
+#include "db/Error.h"
+
+namespace velmora::backoffice {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent)
+    : QDialog(parent), m_table(table), m_prompter(prompter), m_id(id),
+      m_loaded(id ? table.load(*id) : table.blank()) {
+    setWindowTitle(text(table.def().editorCaption));
+    auto* form = new QFormLayout;
+    for (const MasterField& field : table.def().fields) {
+        const db::Value& value = m_loaded.at(field.name);
+        QWidget* control = nullptr;
+        if (field.kind == MasterField::Kind::Flag) {
+            auto* box = new QCheckBox(text(field.caption));
+            box->setChecked(value.asInt64() != 0);
+            control = box;
+            form->addRow(box);
+        } else if (field.kind == MasterField::Kind::Choice) {
+            auto* box = new QComboBox;
+            for (const std::string& choice : field.choices)
+                box->addItem(text(choice));
+            box->setCurrentIndex(std::clamp<int>(value.asInt32(), 0, box->count() - 1));
+            control = box;
+            form->addRow(text(field.caption), box);
+        } else {
+            auto* edit = new QLineEdit(text(MasterTable::format(field, value)));
+            if (field.maxLength > 0)
+                edit->setMaxLength(field.maxLength);
+            control = edit;
+            form->addRow(text(field.caption), edit);
+        }
+        control->setObjectName(text(field.name));
+        m_controls[field.name] = control;
+    }
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(tr("Запис"), QDialogButtonBox::AcceptRole)->setObjectName("save");
+    buttons->addButton(tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+    connect(buttons, &QDialogButtonBox::accepted, this, &MasterEditor::save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+MasterRecord MasterEditor::typed() const {
+    MasterRecord record;
+    for (const MasterField& field : m_table.def().fields) {
+        QWidget* control = m_controls.at(field.name);
+        std::string typedText;
+        if (auto* box = qobject_cast<QCheckBox*>(control))
+            typedText = box->isChecked() ? "1" : "0";
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            typedText = std::to_string(combo->currentIndex());
+        else
+            typedText = qobject_cast<QLineEdit*>(control)->text().toStdString();
+        record[field.name] = MasterTable::parse(field, typedText);
+    }
+    return record;
+}
+
+void MasterEditor::save() {
+    MasterRecord edited;
+    try {
+        edited = typed();
+    } catch (const MasterRefused& e) {
+        m_prompter.message(e.what()); // the editor stays open for the correction
+        return;
+    }
+    try {
+        if (m_id)
+            m_table.update(*m_id, m_loaded, edited);
+        else
+            m_table.insert(edited);
+        accept();
+    } catch (const std::exception& e) {
+        // Nothing was written (the transaction is rolled back): the page shows the table as it is.
+        m_prompter.message(e.what());
+        reject();
+    }
+}
+
+MasterPage::MasterPage(db::Transaction& trans, const MasterTableDef& def, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), m_table(trans, def), m_prompter(prompter), m_grid(new components::DataGrid) {
+    std::vector<components::QueryModel::Column> columns;
+    for (const MasterColumn& column : def.columns)
+        columns.push_back({text(column.title), column.field, column.decimals});
+    columns.push_back({"", "FLD_ID"}); // hidden: the key of the row chosen
+    m_model = new components::QueryModel(trans, std::move(columns), this);
+    connect(m_model, &components::QueryModel::readFailed, this,
+            [this](const QString& message) { m_prompter.message(message.toStdString()); });
+    m_grid->setModel(m_model);
+    m_grid->setTitle(text(def.title));
+    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
+
+    auto* bar = new QHBoxLayout;
+    const auto addButton = [&](const QString& name, const QString& caption, auto run) {
+        auto* button = new QPushButton(caption);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, [this, run] {
+            try {
+                (this->*run)();
+            } catch (const std::exception& e) {
+                m_prompter.message(e.what());
+            }
+        });
+        bar->addWidget(button);
+    };
+    addButton("edit", tr("Редактиране"), &MasterPage::editCurrent);
+    addButton("new", tr("Нов"), &MasterPage::addNew);
+    addButton("delete", tr("Изтриване"), &MasterPage::deleteCurrent);
+    auto* print = new QPushButton(tr("Печат"));
+    print->setObjectName("print");
+    connect(print, &QPushButton::clicked, this, [this] { m_grid->printPreview(); });
+    bar->addWidget(print);
+    if (!def.exportName.empty()) {
+        auto* exportButton = new QPushButton(tr("E"));
+        exportButton->setObjectName("export");
+        connect(exportButton, &QPushButton::clicked, this,
+                [this] { m_grid->exportWithDialog(text(m_table.def().exportName)); });
+        bar->addWidget(exportButton);
+    }
+    bar->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid, 1);
+    refresh();
+}
+
+MasterPage::~MasterPage() = default;
+
+QPushButton* MasterPage::button(const QString& name) const { return findChild<QPushButton*>(name); }
+
+void MasterPage::refresh() {
+    m_model->setQuery(m_table.listSelect());
+    const auto& columns = m_table.def().columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].field == m_table.def().orderBy)
+            m_model->sort(static_cast<int>(i));
+    m_grid->view().setColumnHidden(m_model->columnCount() - 1, true); // the key
+    m_grid->refreshFooter();
+}
+
+std::optional<int> MasterPage::currentId() const {
+    const QModelIndex current = m_grid->view().currentIndex();
+    if (!current.isValid() || m_model->rowCount() == 0)
+        return std::nullopt;
+    return m_model->value(current.row(), m_model->columnCount() - 1).asInt32();
+}
+
+void MasterPage::runEditor(std::optional<int> id) {
+    MasterEditor editor(m_table, m_prompter, id, this);
+    editor.exec();
+    refresh();
+}
+
+void MasterPage::addNew() { runEditor(std::nullopt); }
+
+void MasterPage::editCurrent() {
+    if (const auto id = currentId())
+        runEditor(id);
+}
+
+void MasterPage::deleteCurrent() {
+    const auto id = currentId();
+    if (!id)
+        return;
+    const MasterRecord loaded = m_table.load(*id);
+    const std::string shown = MasterTable::format(m_table.def().fields.front(), loaded.at(m_table.def().fields.front().name));
+    if (!m_prompter.ask("Да се изтрие ли „" + shown + "“?", "Изтриване"))
+        return;
+    try {
+        m_table.remove(*id, loaded);
+    } catch (const std::exception& e) {
+        m_prompter.message(e.what());
+    }
+    refresh();
+}
+
+QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& prompter, QWidget* parent) {
+    const auto& tabs = tabsOfModule(module);
+    if (tabs.empty())
+        return nullptr;
+    auto* frame = new QTabWidget(parent);
+    frame->setObjectName("nomenclatureFrame");
+    for (const NomenclatureTab& tab : tabs) {
+        if (tab.page) {
+            frame->addTab(new MasterPage(trans, *tab.page, prompter), text(tab.caption));
+        } else {
+            auto* notYet = new QLabel(QObject::tr("%1\n\nТази страница още не е налична.").arg(text(tab.caption)));
+            notYet->setObjectName("notAvailable");
+            notYet->setAlignment(Qt::AlignCenter);
+            frame->addTab(notYet, text(tab.caption));
+        }
+    }
+    // Showing a tab reads its list again.
+    QObject::connect(frame, &QTabWidget::currentChanged, frame, [frame](int index) {
+        if (auto* page = qobject_cast<MasterPage*>(frame->widget(index)))
+            page->refresh();
+    });
+    return frame;
+}
+
+} // namespace velmora::backoffice

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+#include "backoffice/masterdata/core/MasterTable.h"
+#include "backoffice/shell/core/Prompter.h"
+
+class QPushButton;
+
+namespace velmora::components {
+class DataGrid;
+class QueryModel;
+} // namespace velmora::components
+
+namespace velmora::backoffice {
+
+// The small modal editor of one row: a control per field of the page, "Запис" and "Отказ". It closes
+// with OK after a save; a value it cannot read keeps it open with the reason; a conflict with another
+// session or a refused save is told and closes it with Cancel, nothing written.
+class MasterEditor : public QDialog {
+    Q_OBJECT
+public:
+    // `id` empty: a new row.
+    MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent = nullptr);
+    // The control of a field (QLineEdit, QCheckBox or QComboBox), for the keyboard and for tests.
+    QWidget* control(const std::string& field) const { return m_controls.at(field); }
+    void save();
+
+private:
+    MasterRecord typed() const;
+
+    MasterTable& m_table;
+    Prompter& m_prompter;
+    std::optional<int> m_id;
+    MasterRecord m_loaded;
+    std::map<std::string, QWidget*> m_controls;
+};
+
+// A nomenclature page: the table's list in the data grid with "Редактиране" (also a double-click),
+// "Нов", "Изтриване", "Печат" and "E" (export) when the page has an export name.
+class MasterPage : public QWidget {
+    Q_OBJECT
+public:
+    MasterPage(db::Transaction& tr, const MasterTableDef& def, Prompter& prompter, QWidget* parent = nullptr);
+    ~MasterPage() override;
+
+    // Reads the list again.
+    void refresh();
+    void addNew();
+    // Edits the current row; nothing without one.
+    void editCurrent();
+    // Deletes the current row after asking.
+    void deleteCurrent();
+
+    components::DataGrid& grid() const { return *m_grid; }
+    QPushButton* button(const QString& name) const;
+
+private:
+    std::optional<int> currentId() const;
+    void runEditor(std::optional<int> id);
+
+    MasterTable m_table;
+    Prompter& m_prompter;
+    components::DataGrid* m_grid;
+    components::QueryModel* m_model;
+};
+
+// The frame of a module with nomenclature pages (10 and 19): one tab per page, a tab not built yet says
+// so. nullptr for any other module.
+QWidget* createNomenclatureFrame(int module, db::Transaction& tr, Prompter& prompter, QWidget* parent);
+
+} // namespace velmora::backoffice
