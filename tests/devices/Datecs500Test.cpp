@@ -3,6 +3,7 @@
 #include "devices/sim/PtyPeer.h"
 #include "devices/vmFPDatecs500.h"
 #include "tests/devices/Eventually.h"
+#include "tests/devices/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,10 @@ using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
 namespace dt = velmora::devices::datecs;
 
+using velmora::devices::test::dec;
+using velmora::devices::test::bytes;
+
 namespace {
-
-Decimal dec(const char* text) {
-    return Decimal::fromString(text);
-}
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 // The payment frame without an amount, as the register's documentation gives it byte for byte.
 const std::string PaymentFrame =

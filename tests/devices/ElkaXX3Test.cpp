@@ -3,6 +3,7 @@
 #include "devices/sim/PtyPeer.h"
 #include "devices/vmElkaXX3.h"
 #include "tests/devices/Eventually.h"
+#include "tests/devices/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,10 @@ using velmora::devices::sim::ElkaSim;
 using velmora::devices::sim::PtyPeer;
 using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
+using velmora::devices::test::dec;
+using velmora::devices::test::bytes;
 
 namespace {
-
-Decimal dec(const char* text) {
-    return Decimal::fromString(text);
-}
 
 // Whether the register says a receipt is open; nothing when it does not answer. It never tells a number.
 std::optional<bool> receiptOpen(vmElkaXX3& elka) {
@@ -30,13 +29,6 @@ std::optional<bool> receiptOpen(vmElkaXX3& elka) {
     if (!state) return std::nullopt;
     EXPECT_EQ(state->lastDocument, -1);
     return state->receiptOpen;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values)
-        out += static_cast<char>(v);
-    return out;
 }
 
 // Opens `port` on the line and attaches the driver; the port waits for a byte as long as the register's

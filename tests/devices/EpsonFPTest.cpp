@@ -2,6 +2,7 @@
 #include "devices/sim/EpsonSim.h"
 #include "devices/vmEpsonFP.h"
 #include "tests/devices/Eventually.h"
+#include "tests/devices/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,10 @@ using namespace velmora::devices::epson;
 using velmora::devices::sim::EpsonSim;
 using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
+using velmora::devices::test::dec;
+using velmora::devices::test::bytes;
 
 namespace {
-
-Decimal dec(const char* text) {
-    return Decimal::fromString(text);
-}
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (const int v : values)
-        out += static_cast<char>(v);
-    return out;
-}
 
 std::uint8_t commandOf(const std::string& frame) {
     return static_cast<std::uint8_t>(frame[4]);

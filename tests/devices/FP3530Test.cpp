@@ -1,6 +1,7 @@
 #include "devices/sim/FP3530Sim.h"
 #include "devices/vmFP3530.h"
 #include "tests/devices/Eventually.h"
+#include "tests/devices/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,9 @@ using velmora::devices::sim::PtyPeer;
 using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
+using velmora::devices::test::dec;
 
 namespace {
-
-Decimal dec(const char* text) {
-    return Decimal::fromString(text);
-}
 
 // What the driver showed the operator, and the questions it asked; every question gets `answer`.
 class RecordingDialogs : public DeviceDialogs {

@@ -3,6 +3,7 @@
 #include "devices/vmESCPrinterElka.h"
 #include "devices/vmLabelPrinter.h"
 #include "tests/devices/Eventually.h"
+#include "tests/devices/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,9 @@ using velmora::devices::test::eventually;
 using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
+using velmora::devices::test::dec;
 
 namespace {
-
-Decimal dec(const char* text) {
-    return Decimal::fromString(text);
-}
 
 // A text printer driver on a port whose other end is the simulated printer.
 class TextPrinterOnPty : public ::testing::Test {
