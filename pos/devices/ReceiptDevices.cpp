@@ -290,14 +290,18 @@ ReceiptResult ReceiptDevices::handOver(const TBon& bill) {
     return {ReceiptOutcome::Printed, {}};
 }
 
+void ReceiptDevices::homeReceiptPort() {
+    devices::vmSerialPort& port = m_comp.vmEscPrintPort;
+    port.Close();
+    port.LoadFromIni();
+    port.Open();
+}
+
 void ReceiptDevices::printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) {
     vmCustomFiscalPrinter* printer = m_comp.ReceiptPrinter;
     if (!printer || (afterReceipt && !m_settings.printSmetka) || bill.summary.empty())
         return;
-    devices::vmSerialPort& port = m_comp.vmEscPrintPort;
-    port.Close(); // back on its own port, whatever a stand ticket left
-    port.LoadFromIni();
-    port.Open();
+    homeReceiptPort(); // whatever a stand ticket left
     auto pieces = [](const std::string& text) {
         std::vector<std::string> lines;
         std::istringstream in(text);

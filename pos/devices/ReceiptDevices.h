@@ -32,6 +32,8 @@ public:
     void printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) override;
 
     devices::TFormComp& holder() { return m_comp; }
+    // The receipt printer back on its own port with the line settings of ESC_POS (after a stand's port).
+    void homeReceiptPort();
 
 private:
     // The printer the fiscal route of FP/TYPE drives; null for routes without one.

@@ -1,5 +1,6 @@
 #include "pos/devices/StandTickets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -46,13 +47,11 @@ std::vector<std::pair<int, const TBonItem*>> currentOrder(const TBon& bill) {
 
 // The stands with lines in the kitchen order, in stand order (numbers are positions in the list).
 std::vector<int> standsWithLines(const TBon& bill, const std::vector<Stand>& stands) {
+    const auto lines = currentOrder(bill);
     std::vector<int> numbers;
     for (int n = 1; n <= static_cast<int>(stands.size()); ++n)
-        for (const auto& [position, line] : currentOrder(bill))
-            if (line->stand == n) {
-                numbers.push_back(n);
-                break;
-            }
+        if (std::any_of(lines.begin(), lines.end(), [n](const auto& l) { return l.second->stand == n; }))
+            numbers.push_back(n);
     return numbers;
 }
 
@@ -85,6 +84,13 @@ void rawServiceTicket(TMatrixPrn& p, const TicketContext& c, const char* heading
     p.PrintLine(totalRow("Ново салдо", bill.newBalance));
     title(p, "НЕПРИКЛЮЧЕНА СМЕТКА", false);
     feed(p, c.settings.shiftLine);
+}
+
+// The operator's words for the runs that failed ("" when none did).
+TicketsResult resultOf(const std::string& failed) {
+    if (failed.empty())
+        return {};
+    return {false, "НЕ Е ОТПЕЧАТАНО: " + failed + ". Ctrl+P печата отново."};
 }
 
 } // namespace
@@ -199,7 +205,10 @@ std::vector<StandTickets::Run> StandTickets::receiptPrinterRuns(const TBon& bill
     std::vector<Run> runs;
     if (!m_devices.holder().ReceiptPrinter)
         return runs; // only when the receipt printer is in use
-    const auto lines = currentOrder(bill);
+    // Copies: a run printed again later outlives the bill it was made from.
+    std::vector<TBonItem> lines;
+    for (const auto& [position, line] : currentOrder(bill))
+        lines.push_back(*line);
     if (lines.empty())
         return runs;
     const std::string when = moment(clock());
@@ -216,30 +225,28 @@ std::vector<StandTickets::Run> StandTickets::receiptPrinterRuns(const TBon& bill
             if (!printer)
                 return "няма принтер за бонове";
             // Only the port's name changes for a stand; its own settings come back afterwards.
-            line.Close();
-            if (!port.empty())
+            if (port.empty()) {
+                m_devices.homeReceiptPort();
+            } else {
+                line.Close();
                 line.SetPortName(port);
-            else
-                line.LoadFromIni();
-            line.Open();
+                line.Open();
+            }
             printer->SetWorking(true);
             printer->SetBonHeader(header);
             printer->SetBonFooter(footer);
             if (wait && m_settings.waitMSec > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.waitMSec));
             bool ok = line.Enabled() && printer->OpenFiscalBon("", "", "", 0);
-            for (const auto& [position, item] : lines)
-                if (ok && (standNumber == 0 || item->stand == standNumber))
-                    ok = printer->SellItem(item->codeText(), item->receiptText, item->quantity, item->price, "2");
+            for (const TBonItem& item : lines)
+                if (ok && (standNumber == 0 || item.stand == standNumber))
+                    ok = printer->SellItem(item.codeText(), item.receiptText, item.quantity, item.price, "2");
             ok = ok && printer->Total(Decimal(), "") && printer->CloseFiscalBon();
             if (ok && m_settings.cutPaper)
                 ok = printer->WriteEscPos("\x1B\x6D");
             const std::string portName = line.PortName();
-            if (!port.empty()) {
-                line.Close();
-                line.LoadFromIni();
-                line.Open();
-            }
+            if (!port.empty())
+                m_devices.homeReceiptPort();
             return ok ? std::string() : "принтерът на " + portName + " не го отпечата";
         };
     };
@@ -345,9 +352,7 @@ TicketsResult StandTickets::printRuns(std::vector<Run> runs, bool stopAtFailure)
     }
     while (m_runs.size() > KeptRuns && m_runs.front().printed)
         m_runs.pop_front();
-    if (failed.empty())
-        return {};
-    return {false, "НЕ Е ОТПЕЧАТАНО: " + failed + ". Ctrl+P печата отново."};
+    return resultOf(failed);
 }
 
 TicketsResult StandTickets::reprintFailed() {
@@ -360,9 +365,7 @@ TicketsResult StandTickets::reprintFailed() {
         if (!run.printed)
             failed += (failed.empty() ? "" : "; ") + run.what + ": " + run.why;
     }
-    if (failed.empty())
-        return {};
-    return {false, "НЕ Е ОТПЕЧАТАНО: " + failed + ". Ctrl+P печата отново."};
+    return resultOf(failed);
 }
 
 } // namespace velmora::pos

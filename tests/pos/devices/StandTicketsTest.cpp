@@ -159,6 +159,11 @@ TEST_F(StandTicketsTest, OnTheReceiptPrinterEachStandPrintsOnItsOwnPort) {
     ASSERT_TRUE(sent.ok());
     EXPECT_NE(sent.warning.find("Бар"), std::string::npos) << sent.warning;
     EXPECT_EQ(sent.warning.find("Кухня"), std::string::npos) << sent.warning;
+    // Ctrl+P tries the bar's ticket again, from its own copy of the lines (the bill is gone by then).
+    desk->session.clearBill();
+    const auto again = desk->session.commands().reprintTickets();
+    EXPECT_NE(again.message.find("Бар"), std::string::npos) << again.message;
+    EXPECT_EQ(again.message.find("Кухня"), std::string::npos) << again.message;
 }
 
 // Tickets through a real print spooler: a TL's job reaches the queue byte for byte; a stopped or a
