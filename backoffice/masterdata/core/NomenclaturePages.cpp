@@ -4,10 +4,15 @@ namespace velmora::backoffice {
 
 using Kind = MasterField::Kind;
 
+namespace {
+
+MasterField text(const char* name, const char* caption, int maxLength) {
+    return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
+}
+
+} // namespace
+
 const MasterTableDef& contractorsPage() {
-    const auto text = [](const char* name, const char* caption, int maxLength) {
-        return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
-    };
     static const MasterTableDef def{
         .table = "TBL_CONTR",
         .title = "Контрагенти",
@@ -45,9 +50,6 @@ const MasterTableDef& contractorsPage() {
 }
 
 const MasterTableDef& clientCardsPage() {
-    const auto text = [](const char* name, const char* caption, int maxLength) {
-        return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
-    };
     const auto shown = [](const char* name, const char* caption, Kind kind) {
         return MasterField{.name = name, .caption = caption, .kind = kind, .decimals = 3};
     };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -165,4 +166,41 @@ TEST_F(MasterPageTest, TheStandEditorOffersThePortsOfItsTypeAndOpensOnTheStoredP
         page.button("edit")->click();
         EXPECT_TRUE(opened);
     }
+}
+
+TEST_F(MasterPageTest, ANewClientCardOpensOnTodayWithAGivenDiscountAndShowsItsTotalsReadOnly) {
+    MasterPage cards(tr, clientCardsPage(), prompter);
+    EXPECT_EQ(cards.button("new")->text(), "Нова");
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    whenEditorOpens([&](MasterEditor& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Клиентски карти");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_START_DATA"))->text(), today);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_END_DATA"))->text(), today);
+        EXPECT_EQ(qobject_cast<QComboBox*>(editor.control("FLD_TYPE_DSC"))->currentText(), "Зададена");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_CARD_NUM"))->maxLength(), 13);
+        auto* total = editor.findChild<QWidget*>("status")->findChild<QLineEdit*>("FLD_TOTAL");
+        ASSERT_NE(total, nullptr);
+        EXPECT_TRUE(total->isReadOnly());
+        retype(editor.control("FLD_CARD_NUM"), "2200000000039");
+        retype(editor.control("FLD_NAME"), "Иван Иванов");
+        retype(editor.control("FLD_END_DATA"), "31.12.2027");
+        clickSave(editor);
+    });
+    cards.button("new")->click();
+    ASSERT_EQ(cards.grid().model()->rowCount(), 1);
+    EXPECT_EQ(cards.grid().model()->index(0, 0).data().toString(), "2200000000039");
+    EXPECT_EQ(cards.grid().model()->index(0, 2).data().toString(), "0.00");
+    EXPECT_EQ(cards.grid().model()->index(0, 3).data().toString(), "0");
+
+    // The register's totals show in the editor of the card.
+    db::exec(tr, "update TBL_CLCARD set FLD_TOTAL = 41.5, FLD_LAST_BUY = '2026-12-01'");
+    tr.commitRetaining();
+    cards.grid().view().setCurrentIndex(cards.grid().model()->index(0, 0));
+    whenEditorOpens([&](MasterEditor& editor) {
+        auto* status = editor.findChild<QWidget*>("status");
+        EXPECT_EQ(status->findChild<QLineEdit*>("FLD_TOTAL")->text(), "41.500");
+        EXPECT_EQ(status->findChild<QLineEdit*>("FLD_LAST_BUY")->text(), "01.12.2026");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_END_DATA"))->text(), "31.12.2027");
+    });
+    cards.button("edit")->click();
 }
