@@ -28,6 +28,14 @@ QStringList namesShown(const components::DataGrid& grid) {
     return names;
 }
 
+// The cell of the contractor's name in the list (invalid when it is not listed).
+QModelIndex rowNamed(const QTableView& view, const QString& name) {
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        if (view.model()->index(row, 1).data().toString() == name)
+            return view.model()->index(row, 1);
+    return {};
+}
+
 class ContractorListsTest : public ::testing::Test {
 protected:
     ContractorListsTest() {
@@ -87,11 +95,8 @@ TEST_F(ContractorListsTest, TheChoiceDialogOffersThePresetTypeAndGivesBackTheCon
         dialog.filterBar().findChild<QLineEdit*>("name")->insert("ИВ");
         EXPECT_EQ(namesShown(dialog.list().grid()), (QStringList{"ИВАНОВ ООД", "ИВКО"}));
         auto& view = dialog.list().grid().view();
-        for (int row = 0; row < view.model()->rowCount(); ++row)
-            if (view.model()->index(row, 1).data().toString() == "ИВКО") {
-                view.setCurrentIndex(view.model()->index(row, 1)); // the press before the double-click
-                emit view.doubleClicked(view.model()->index(row, 1));
-            }
+        view.setCurrentIndex(rowNamed(view, "ИВКО")); // the press before the double-click
+        emit view.doubleClicked(rowNamed(view, "ИВКО"));
     });
     EXPECT_EQ(TDlgChoiceContr(tr, prompter).choose(0), idOf("ИВКО"));
 
@@ -118,9 +123,7 @@ TEST_F(ContractorListsTest, TheChoiceDialogOffersThePresetTypeAndGivesBackTheCon
         dialog.findChild<QPushButton*>("new")->click();
         EXPECT_EQ(namesShown(dialog.list().grid()), (QStringList{"ДИВА ЕТ", "ИВКО", "НОВ КЛИЕНТ"}));
         auto& view = dialog.list().grid().view();
-        for (int row = 0; row < view.model()->rowCount(); ++row)
-            if (view.model()->index(row, 1).data().toString() == "НОВ КЛИЕНТ")
-                view.setCurrentIndex(view.model()->index(row, 1));
+        view.setCurrentIndex(rowNamed(view, "НОВ КЛИЕНТ"));
         dialog.findChild<QPushButton*>("choose")->click();
     });
     const std::optional<int> chosen = TDlgChoiceContr(tr, prompter).choose(1);
