@@ -29,24 +29,25 @@ std::string codeAsNumber(const std::string& code) {
 } // namespace
 
 SalesCount::SalesCount(TDBase& data, const PosSettings& settings, ReportPrinter& printer, common::Date today)
-    : fromDate(today), toDate(today), toTime{23, 59, 59, 0}, m_data(data), m_settings(settings), m_printer(printer) {}
+    : fromDate(today), toDate(today), toTime{23, 59, 59, 0}, m_data(data), m_settings(settings),
+      m_printer(printer) {}
 
 void SalesCount::search() {
     // Whole seconds as the pickers show them; the span ends with the last moment of its last second.
-    const db::Value params[] = {common::Timestamp{fromDate, {fromTime.hour, fromTime.minute, fromTime.second, 0}},
-                                common::Timestamp{toDate, {toTime.hour, toTime.minute, toTime.second, 9999}},
-                                LabelMenu};
+    const db::Value params[] = {
+        common::Timestamp{fromDate, {fromTime.hour, fromTime.minute, fromTime.second, 0}},
+        common::Timestamp{toDate, {toTime.hour, toTime.minute, toTime.second, 9999}}, LabelMenu};
     // A search that fails leaves nothing of the previous one on the screen.
     m_items.clear();
     m_totalQuantity = m_totalAmount = Decimal();
     const std::string filter = withoutZero ? " where TOTALQUAN <> 0" : "";
     // Items of equal quantity by code, so that the list and its printout keep one order.
-    const auto rows =
-        m_data.reportRows("select * from REP_COUNT_SELL(?, ?, ?)" + filter + " order by TOTALQUAN desc, PLU", params);
+    const auto rows = m_data.reportRows(
+        "select * from REP_COUNT_SELL(?, ?, ?)" + filter + " order by TOTALQUAN desc, PLU", params);
     // The totals are summed from the rows read, so that they always add up to the list shown.
     for (const auto& row : rows) {
-        m_items.push_back({row.get<std::string>("PLU"), row.get<std::string>("NAME"), row.get<Decimal>("TOTALQUAN"),
-                           row.get<Decimal>("TOTALSUMA")});
+        m_items.push_back({row.get<std::string>("PLU"), row.get<std::string>("NAME"),
+                           row.get<Decimal>("TOTALQUAN"), row.get<Decimal>("TOTALSUMA")});
         m_totalQuantity += m_items.back().quantity;
         m_totalAmount += m_items.back().amount;
     }

@@ -20,12 +20,22 @@ namespace velmora::pos {
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-QDate toQDate(const common::Date& d) { return {d.year, d.month, d.day}; }
-common::Date fromQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-QTime toQTime(const common::Time& t) { return {t.hour, t.minute, t.second}; }
-common::Time fromQTime(const QTime& t) { return {t.hour(), t.minute(), t.second(), 0}; }
+QDate toQDate(const common::Date& d) {
+    return {d.year, d.month, d.day};
+}
+common::Date fromQDate(const QDate& d) {
+    return {d.year(), d.month(), d.day()};
+}
+QTime toQTime(const common::Time& t) {
+    return {t.hour, t.minute, t.second};
+}
+common::Time fromQTime(const QTime& t) {
+    return {t.hour(), t.minute(), t.second(), 0};
+}
 
 // A button of the dialog's keys (see keyPressEvent), the key named in its caption.
 QPushButton* keyButton(const QString& caption) {
@@ -43,7 +53,8 @@ QStandardItem* numberItem(const std::string& text) {
 
 } // namespace
 
-TDlgCountSell::TDlgCountSell(TDBase& data, const PosSettings& settings, ReportPrinter& printer, QWidget* parent)
+TDlgCountSell::TDlgCountSell(TDBase& data, const PosSettings& settings, ReportPrinter& printer,
+                             QWidget* parent)
     : QDialog(parent), m_count(data, settings, printer) {
     setObjectName("TDlgCountSell");
     setWindowTitle("Продажби");
@@ -123,7 +134,9 @@ void TDlgCountSell::search() {
     showItems();
 }
 
-void TDlgCountSell::print() { showMessage(qs(m_count.print())); }
+void TDlgCountSell::print() {
+    showMessage(qs(m_count.print()));
+}
 
 void TDlgCountSell::keyPressEvent(QKeyEvent* event) {
     // The pickers, the check box and the grid leave these keys to the dialog; Esc closes it (QDialog).
@@ -139,11 +152,16 @@ void TDlgCountSell::showItems() {
     m_model->removeRows(0, m_model->rowCount());
     for (const SoldItem& item : m_count.items())
         m_model->appendRow({new QStandardItem(qs(item.code)), new QStandardItem(qs(item.name)),
-                            numberItem(m_count.quantityText(item.quantity)), numberItem(m_count.amountText(item.amount))});
-    m_grid->setFooterTexts({{}, {}, qs(m_count.quantityText(m_count.totalQuantity())),
+                            numberItem(m_count.quantityText(item.quantity)),
+                            numberItem(m_count.amountText(item.amount))});
+    m_grid->setFooterTexts({{},
+                            {},
+                            qs(m_count.quantityText(m_count.totalQuantity())),
                             qs(m_count.amountText(m_count.totalAmount()))});
 }
 
-void TDlgCountSell::showMessage(const QString& text) { m_message->setText(text); }
+void TDlgCountSell::showMessage(const QString& text) {
+    m_message->setText(text);
+}
 
 } // namespace velmora::pos

@@ -24,7 +24,8 @@ namespace velmora::pos {
 class TDlgCountSell : public QDialog {
     Q_OBJECT
 public:
-    TDlgCountSell(TDBase& data, const PosSettings& settings, ReportPrinter& printer, QWidget* parent = nullptr);
+    TDlgCountSell(TDBase& data, const PosSettings& settings, ReportPrinter& printer,
+                  QWidget* parent = nullptr);
 
     // Grid columns after the record number.
     enum Column { CodeColumn, NameColumn, QuantityColumn, AmountColumn };

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/IniFile.h"
 #include "common/Text.h"
 #include "db/Statement.h"
 #include "devices/sim/FP3530Sim.h"
 #include "devices/sim/TextPrinterSim.h"
+#include "pos/core/SalesCount.h"
+#include "pos/core/uDataMod.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TilloProcess.h"
 
@@ -20,12 +23,14 @@ using common::Decimal;
 
 namespace {
 
-Decimal dec(const char* text) { return Decimal::fromString(text); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(text);
+}
 
 // A shift at one desk, as the operators work it: the real tillo program on a display of its own, a
 // fresh demo restaurant, the FP-3530 as the fiscal printer and an Elka text printer as the receipt
-// printer, every step from the keyboard. Afterwards the database, the fiscal receipts and the guest's
-// bill must tell the same story.
+// printer, every step from the keyboard. Afterwards the database (bills and turnover), the fiscal
+// receipts, the guest's bill and the sales count must tell the same story.
 class ShiftE2E : public ::testing::Test {
 protected:
     struct Operator {
@@ -44,8 +49,7 @@ protected:
     std::unique_ptr<TilloProcess> tillo;
 
     void SetUp() override {
-        if (auto why = VirtualDisplay::unavailable())
-            GTEST_SKIP() << *why;
+        if (auto why = VirtualDisplay::unavailable()) GTEST_SKIP() << *why;
         display = std::make_unique<VirtualDisplay>();
         tillo = std::make_unique<TilloProcess>(
             *display, TILLO_BINARY,
@@ -79,14 +83,18 @@ protected:
     }
 };
 
-TEST_F(ShiftE2E, BillsOfTwoOperatorsAgreeWithTheReceiptsTheGuestBillAndTheTurnover) {
+TEST_F(ShiftE2E, TheBillsAgreeWithTheReceiptsTheGuestBillTheTurnoverAndTheSalesCount) {
     // ---- The shift ----
-    closeBill(Maria, 5, "2*12+34+", "F10"); // two soups and a bread, 10.00, and her 10 % service
-    closeBill(Ivan, 3, "21+", "F10");       // a pork chop, 12.90
-    closeBill(Manager, 7, "51+3*63+", "F2"); // an espresso and three colas, 11.20: the guest's bill only
+    // Maria: two soups and a bread, 10.00, and her 10 % service.
+    ASSERT_NO_FATAL_FAILURE(closeBill(Maria, 5, "2*12+34+", "F10"));
+    // Ivan: a pork chop, 12.90.
+    ASSERT_NO_FATAL_FAILURE(closeBill(Ivan, 3, "21+", "F10"));
+    // The manager: an espresso and three colas, 11.20, without a fiscal receipt: the guest's bill only.
+    ASSERT_NO_FATAL_FAILURE(closeBill(Manager, 7, "51+3*63+", "F2"));
 
     // ---- What the shift left ----
-    const auto bills = rows("select FLD_BON, FLD_USER, FLD_FISCAL, FLD_TOTAL, FLD_SERVICE from TBL_BON order by FLD_BON");
+    const auto bills =
+        rows("select FLD_BON, FLD_USER, FLD_FISCAL, FLD_TOTAL, FLD_SERVICE from TBL_BON order by FLD_BON");
     ASSERT_EQ(bills.size(), 3u) << tillo->log();
     struct Stored {
         int user, fiscal;
@@ -109,7 +117,8 @@ TEST_F(ShiftE2E, BillsOfTwoOperatorsAgreeWithTheReceiptsTheGuestBillAndTheTurnov
     for (std::size_t i = 0; i < receipts.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(receipts[i].closed);
-        EXPECT_EQ(receipts[i].total(), bills[i].get<Decimal>("FLD_TOTAL") + bills[i].get<Decimal>("FLD_SERVICE"));
+        EXPECT_EQ(receipts[i].total(),
+                  bills[i].get<Decimal>("FLD_TOTAL") + bills[i].get<Decimal>("FLD_SERVICE"));
         EXPECT_EQ(receipts[i].paid(), receipts[i].total());
     }
     EXPECT_EQ(receipts[0].sales.back().name, "Сервиз 10.00");
@@ -142,6 +151,20 @@ TEST_F(ShiftE2E, BillsOfTwoOperatorsAgreeWithTheReceiptsTheGuestBillAndTheTurnov
     }
     EXPECT_EQ(turnover, fromBills);
     EXPECT_EQ(turnover[Maria.id], std::make_pair(dec("10"), dec("11")));
+
+    // The sales count of the day: every item sold, its amounts adding up to the bills (without service).
+    common::IniFile ini;
+    ini.loadFromString(TilloProcess::demoIni(file.folder()));
+    const pos::PosSettings settings = pos::PosSettings::load(ini, file.folder());
+    pos::TDBase data(settings);
+    ASSERT_TRUE(data.connect()) << data.lastError();
+    pos::NoReportPrinter noPrinter;
+    pos::SalesCount count(data, settings, noPrinter);
+    count.search();
+    EXPECT_EQ(count.items().size(), 5u);
+    EXPECT_EQ(count.totalQuantity(), dec("8"));
+    EXPECT_EQ(count.totalAmount(),
+              fromBills[Maria.id].first + fromBills[Ivan.id].first + fromBills[Manager.id].first);
 }
 
 } // namespace

@@ -42,13 +42,15 @@ protected:
         desk.open(table, 1);
         for (const auto& [menuCode, quantity] : items)
             EXPECT_TRUE(desk.session.bill().sell(menuCode, dec(quantity), Decimal()));
-        const auto closed = desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator());
+        const auto closed =
+            desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator());
         EXPECT_TRUE(closed.ok()) << closed.message;
         const int number = desk.session.bill().billNumber;
         desk.session.clearBill();
         db::Transaction tr(desk.session.data().mainDatabase(), db::TransactionKind::LookUp);
-        return db::query1(tr, "select max(FLD_DATETIME) as T from TBL_BONITEMS where FLD_BON = ? and FLD_DATA = ?",
-                          number, Date::today())
+        return db::query1(
+                   tr, "select max(FLD_DATETIME) as T from TBL_BONITEMS where FLD_BON = ? and FLD_DATA = ?",
+                   number, Date::today())
             .get<Timestamp>("T");
     }
     // Ivan: two soups and a bread; Maria: a soup, three espressos and a bread.
@@ -102,14 +104,18 @@ TEST_F(SalesCountTest, WithoutZeroUntickedAlsoListsAnItemThatNetsToZero) {
         const Timestamp now = Timestamp::now();
         const auto period = db::currentValue(tr, "OTCHET_ID_GEN");
         for (const char* quantity : {"1", "-1"}) // a cola and its void, stock item 3
-            db::exec(tr,
-                     "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_USER, FLD_DATA, FLD_TIME, "
-                     "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_DATETIME) values (9001, ?, 2, 1, ?, ?, 3, ?, 3, ?, ?)",
-                     period, now.date, now.time, dec(quantity), dec(quantity) * dec("3"), now);
-        db::exec(tr,
-                 "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, FLD_SUMA2, "
-                 "FLD_ENTERED, FLD_INVOICE, FLD_FISCAL, FLD_TOTAL, FLD_DATETIME) values (9001, ?, ?, ?, 2, 1, 0, 0, 0, 0, 0, ?)",
-                 period, now.date, now.time, now);
+            db::exec(
+                tr,
+                "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_USER, FLD_DATA, FLD_TIME, "
+                "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_DATETIME) values (9001, ?, 2, 1, ?, ?, 3, "
+                "?, 3, ?, ?)",
+                period, now.date, now.time, dec(quantity), dec(quantity) * dec("3"), now);
+        db::exec(
+            tr,
+            "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, FLD_SUMA2, "
+            "FLD_ENTERED, FLD_INVOICE, FLD_FISCAL, FLD_TOTAL, FLD_DATETIME) values (9001, ?, ?, ?, 2, 1, 0, "
+            "0, 0, 0, 0, ?)",
+            period, now.date, now.time, now);
         tr.commit();
     }
     pos::SalesCount count(desk.session.data(), desk.session.settings(), noPrinter);
@@ -131,8 +137,7 @@ TEST_F(SalesCountTest, ASpanThatEndsBeforeABillOrStartsAfterItLeavesItOut) {
     while (Timestamp::now().time.second == first.time.second)
         std::this_thread::sleep_for(10ms);
     const Timestamp second = closeBill("2", "2222", 2, {{51, "3"}});
-    if (second.date != first.date)
-        GTEST_SKIP() << "the bills fell on both sides of midnight";
+    if (second.date != first.date) GTEST_SKIP() << "the bills fell on both sides of midnight";
     const Date today = first.date;
     const Time firstSecond{first.time.hour, first.time.minute, first.time.second, 0};
     const Time nextSecond = Time::fromTicks(firstSecond.ticks() + 10000);
@@ -147,7 +152,12 @@ TEST_F(SalesCountTest, ASpanThatEndsBeforeABillOrStartsAfterItLeavesItOut) {
         {"to the second of the first bill", today, today, {0, 0, 0, 0}, firstSecond, {"0012", "0034"}},
         {"from the second after it", today, today, nextSecond, {23, 59, 59, 0}, {"0051"}},
         {"yesterday", today.addDays(-1), today.addDays(-1), {0, 0, 0, 0}, {23, 59, 59, 0}, {}},
-        {"from yesterday to today", today.addDays(-1), today, {12, 0, 0, 0}, {23, 59, 59, 0}, {"0051", "0012", "0034"}},
+        {"from yesterday to today",
+         today.addDays(-1),
+         today,
+         {12, 0, 0, 0},
+         {23, 59, 59, 0},
+         {"0051", "0012", "0034"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.span);

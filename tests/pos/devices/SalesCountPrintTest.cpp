@@ -20,13 +20,15 @@ protected:
     void closeBills() {
         for (const auto& [code, password, items] :
              {std::tuple{"1", "1111", std::vector<std::pair<int, const char*>>{{12, "2"}, {34, "1"}}},
-              std::tuple{"9", "9999", std::vector<std::pair<int, const char*>>{{12, "1"}, {51, "3"}, {34, "1"}}}}) {
+              std::tuple{"9", "9999",
+                         std::vector<std::pair<int, const char*>>{{12, "1"}, {51, "3"}, {34, "1"}}}}) {
             ASSERT_TRUE(desk->session.logIn(code, password));
             desk->session.clearBill();
             desk->open(5, 1);
             for (const auto& [menuCode, quantity] : items)
                 ASSERT_TRUE(bill().sell(menuCode, dec(quantity), Decimal()));
-            ASSERT_TRUE(desk->session.commands().closeWithReceipt(bill(), desk->session.currentOperator()).ok());
+            ASSERT_TRUE(
+                desk->session.commands().closeWithReceipt(bill(), desk->session.currentOperator()).ok());
             desk->session.clearBill();
         }
     }
@@ -55,13 +57,13 @@ TEST_F(SalesCountPrintTest, TheCountComesOutOfTheReceiptPrinterByteForByte) {
     const std::string rule30(30, '-'), rule29(29, '-');
     const std::string expected = printed({
         "Ресторант Велмора", "ул. Първа 1", rule30, "БРОЙ ПРОДАЖБИ 12:34 13/12/2026", // the header
-        rule30,                                                                       // the printer's own rule
-        "12 Пилешка супа", "  3.000  |   13.50",                                       // code as a number
-        "51 Еспресо", "  3.000  |    6.60",                                            //
-        "34 Хляб (порция)", "  2.000  |    2.00",                                      //
-        rule29, "Сума: 22.10", rule29, "",                                             //
-        " ", " ",                                                                      // ShiftLine
-        "\x1B\x6D",                                                                    // CutPaper
+        rule30,                                   // the printer's own rule
+        "12 Пилешка супа", "  3.000  |   13.50",  // code as a number
+        "51 Еспресо", "  3.000  |    6.60",       //
+        "34 Хляб (порция)", "  2.000  |    2.00", //
+        rule29, "Сума: 22.10", rule29, "",        //
+        " ", " ",                                 // ShiftLine
+        "\x1B\x6D",                               // CutPaper
     });
     EXPECT_EQ(printer.waitForBytes(expected.size()), expected);
 }

@@ -29,7 +29,8 @@ TEST(TDlgCountSellTest, EscClosesF2SearchesF3Prints) {
     desk.open(5, 1);
     ASSERT_TRUE(desk.session.bill().sell(12, dec("2"), Decimal()));
     ASSERT_TRUE(desk.session.bill().sell(34, dec("1"), Decimal()));
-    ASSERT_TRUE(desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
+    ASSERT_TRUE(
+        desk.session.commands().closeWithReceipt(desk.session.bill(), desk.session.currentOperator()).ok());
 
     pos::ReceiptDevices devices(desk.session.settings()); // tillo.ini switches no receipt printer on
     TDlgCountSell dialog(desk.session.data(), desk.session.settings(), devices);
