@@ -64,18 +64,22 @@ template <class D> void whenShown(std::function<void(D&)> act) {
     });
 }
 
+// A settings file of a bar, with the firm's report folder and one report in it.
+std::string writeSettings(const TempDir& dir) {
+    const std::string reports = dir.file("reports");
+    std::filesystem::create_directories(reports);
+    std::ofstream(reports + "/total.prt") << "report\n";
+    const std::string path = dir.file("orvane.ini");
+    std::ofstream(path) << "; the bar's back office\n[Global]\nRoundLv=3\nDataFormat=MM.dd.yyyy\nDefVATGroup=2\n"
+                           "[Print]\nPrinter=GEN\nNeedCyr=1\n[Request]\nReportTotal=old.prt\n[Firm1]\nReportPath="
+                        << reports << "/\n";
+    return path;
+}
+
 class SettingsDialogTest : public ::testing::Test {
 protected:
-    SettingsDialogTest() {
-        std::filesystem::create_directories(reports);
-        std::ofstream(path) << "; the bar's back office\n[Global]\nRoundLv=3\nDataFormat=MM.dd.yyyy\nDefVATGroup=2\n"
-                               "[Print]\nPrinter=GEN\nNeedCyr=1\n[Request]\nReportTotal=old.prt\n[Firm1]\nReportPath="
-                            << reports << "/\n";
-        std::ofstream(reports + "/total.prt") << "report\n";
-    }
-
     TempDir dir;
-    std::string path = dir.file("orvane.ini");
+    std::string path = writeSettings(dir);
     std::string reports = dir.file("reports");
     std::optional<OrvaneShell> shell{std::in_place, path, "/p/"};
     ScriptedPrompter prompter;
