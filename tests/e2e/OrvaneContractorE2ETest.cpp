@@ -28,15 +28,18 @@ TEST(OrvaneE2E, AManagerAddsAContractorFromTheKeyboard) {
 
     VirtualDisplay display;
     TilloProcess orvane(display, ORVANE_BINARY, "[Firm1]\nDataPath=" + file.folder() + "\nMenu=Демо\n");
-    ASSERT_TRUE(display.waitForFocus("^Velmora v2\\.6$", 30s)) << "no main window\n" << orvane.log();
+    const auto window = display.waitForFocus("^Velmora v2\\.6$", 30s);
+    ASSERT_TRUE(window) << "no main window\n" << orvane.log();
     ASSERT_TRUE(display.pressUntilFocused({"Escape", "alt+Cyrillic_ef", "Right", "Return"}, TilloProcess::LogInTitle))
         << "\"Файл\", \"Склад\" showed no log-in\n" << orvane.log();
     ASSERT_TRUE(orvane.logIn("admin", "admin")) << "the log-in did not close\n" << orvane.log();
 
-    // "Номенклатура" opens on the contractors with the keyboard on its tabs, "Нов" two steps on. Choosing
-    // the module shown again only gives its tabs the keyboard back, so a misread press is made again.
-    const auto editor =
-        display.pressUntilFocused({"Escape", "alt+Cyrillic_en", "Tab", "Tab", "space"}, "^Контрагент$");
+    // "Номенклатура", five entries along the menu bar from "Файл", opens on the contractors with the
+    // keyboard on its tabs, "Нов" two steps on. Choosing the module shown again only gives its tabs the
+    // keyboard back, so a misread press is made again.
+    const auto editor = display.pressUntilFocused(
+        {"Escape", "alt+Cyrillic_ef", "Right", "Right", "Right", "Right", "Right", "Return", "Tab", "Tab", "space"},
+        "^Контрагент$");
     ASSERT_TRUE(editor) << "\"Номенклатура\", \"Нов\" showed no contractor\n" << orvane.log();
     display.type("Bar Supply 42"); // the name, the first field
     display.press("Tab");          // the kind: a supplier, as it is
@@ -44,6 +47,7 @@ TEST(OrvaneE2E, AManagerAddsAContractorFromTheKeyboard) {
     display.type("204512345"); // the tax number
     display.press("Return");   // "Запис"
     ASSERT_TRUE(display.waitUntilGone(*editor, 10s)) << "the contractor was not saved\n" << orvane.log();
+    display.focus(*window);
 
     const auto question =
         display.pressUntilFocused({"Escape", "alt+Cyrillic_ef", "Down", "Return"}, "^Потвърждение$");

@@ -220,6 +220,8 @@ std::optional<std::string> VirtualDisplay::pressUntilFocused(const std::vector<s
     return std::nullopt;
 }
 
+void VirtualDisplay::focus(const std::string& window) const { xdotool({"windowfocus", "--sync", window}); }
+
 bool VirtualDisplay::waitUntilGone(const std::string& window, std::chrono::milliseconds timeout) const {
     return eventually(timeout, [&] { return !contains(windows("."), window); });
 }

@@ -38,6 +38,9 @@ public:
     // press that opened nothing is made again.
     std::optional<std::string> pressUntilFocused(const std::vector<std::string>& keys,
                                                  const std::string& titlePattern, int attempts = 5) const;
+    // Gives the window the keyboard, as a window manager does for the window a closed dialog belonged to:
+    // without one, the keyboard stays with no window.
+    void focus(const std::string& window) const;
     // Waits until the window is no longer shown; false when the time runs out.
     bool waitUntilGone(const std::string& window, std::chrono::milliseconds timeout) const;
 

@@ -125,7 +125,7 @@ void TMainForm::buildMenus() {
     addAction(adminHelp, "contents", tr("&Contents"), [] {});
     adminHelp->addAction(m_actions["about"]);
     m_adminBar = {adminFile->menuAction(),     module(nullptr, 1, tr("Стоки")),   module(nullptr, 17, tr("Меню")),
-                  operations->menuAction(),    module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("&Номенклатура")),
+                  operations->menuAction(),    module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
                   adminSettings->menuAction(), adminHelp->menuAction()};
 }
 
