@@ -3,23 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "backoffice/shell/core/OrvaneShell.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
+using velmora::test::readFile;
 using velmora::test::TempDir;
-
-namespace {
-std::string contents(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
 
 TEST(OrvaneSettings, WithoutASettingsFileEveryKeyTakesItsDefault) {
     TempDir dir;
@@ -77,7 +68,7 @@ TEST(OrvaneSettings, TheDialogsWriteTheFileAtOnceAndKeepEverythingElse) {
     shell.saveFirmData(firm);
     EXPECT_EQ(shell.firmData().name, "Бар Централ ООД");
 
-    EXPECT_EQ(contents(path), "; the bar's back office\n[Font]\nName=DejaVu Sans\nSize=8\nCharSet=238\n[Firm1]\n"
+    EXPECT_EQ(readFile(path), "; the bar's back office\n[Font]\nName=DejaVu Sans\nSize=8\nCharSet=238\n[Firm1]\n"
                               "DataPath=/d/\nName=Бар Централ ООД\nTown=Town\nAddress=Address\nMOL=MOL\n"
                               "VATNum=VATNum\nBulstat=Bulstat\nBName=BName\nBAcc=BAcc\nBCode=BCode\n"
                               "BNameVAT=BNameVAT\nBAccVAT=BAccVAT\nBCodeVAT=BCodeVAT\nPlace=Place\nVATReg=0\n"

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "backoffice/shell/ui/TDlgScanner.h"
 #include "backoffice/shell/ui/TDlgSettings.h"
@@ -27,16 +26,10 @@ using namespace velmora;
 using namespace velmora::backoffice;
 using velmora::test::CupsServer;
 using velmora::test::ScriptedPrompter;
+using velmora::test::readFile;
 using velmora::test::TempDir;
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 template <class Control> Control& control(const QWidget& dialog, const char* key) {
     auto* found = dialog.findChild<Control*>(key);
@@ -130,7 +123,7 @@ TEST_F(SettingsDialogTest, TheTabsShowTheValuesInMemoryAndSaveTheEditedOnesAtOnc
     EXPECT_EQ(file.getString("Bon", "Void"), "1");
     EXPECT_EQ(file.getString("Print", "ESCModel"), ""); // nothing selected, saved empty
     EXPECT_EQ(file.getString("Print", "NeedCyr"), "1");
-    EXPECT_TRUE(contents(path).starts_with("; the bar's back office\n"));
+    EXPECT_TRUE(readFile(path).starts_with("; the bar's back office\n"));
     // In force without a restart.
     EXPECT_EQ(shell->settings().dataFormat, "yyyy.MM.dd");
     EXPECT_EQ(shell->settings().quanFormat(), "%.2f");
@@ -138,14 +131,14 @@ TEST_F(SettingsDialogTest, TheTabsShowTheValuesInMemoryAndSaveTheEditedOnesAtOnc
 }
 
 TEST_F(SettingsDialogTest, CancelAndTheUnkeptBoxesChangeNothing) {
-    const std::string before = contents(path);
+    const std::string before = readFile(path);
     {
         TDlgSettings dialog(*shell, prompter);
         control<QSpinBox>(dialog, "PLULength").setValue(9);
         dialog.findChild<QPushButton*>("cancel")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(shell->settings().pluLength, 6);
 
     // The boxes of "Продажби" and the unkept ones of "Доставки" are shown disabled.
@@ -291,12 +284,12 @@ TEST_F(SettingsDialogTest, TheScannerDialogEncodesItsChoicesAndFollowsTheType) {
         EXPECT_EQ(file.getString("Scanner", w.key, "(missing)"), w.value) << w.key;
 
     // Opened again: what was saved; "Отказ" writes nothing.
-    const std::string before = contents(path);
+    const std::string before = readFile(path);
     TDlgScanner again(*shell, prompter);
     EXPECT_EQ(control<QComboBox>(again, "BaudRate").currentText(), "9600");
     EXPECT_EQ(control<QComboBox>(again, "Parity").currentText(), "Odd");
     EXPECT_FALSE(control<QComboBox>(again, "Port").isEnabled());
     control<QComboBox>(again, "Type").setCurrentText("Serial");
     again.findChild<QPushButton*>("cancel")->click();
-    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(readFile(path), before);
 }
