@@ -15,11 +15,13 @@ void TransactionState::start() {
     call([&] {
         Status st;
         Ref<Firebird::IXpbBuilder> tpb(util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0));
-        if (kind == TransactionKind::Main) {
+        if (kind == TransactionKind::Main || kind == TransactionKind::ShortWait) {
             tpb->insertTag(&st, isc_tpb_write);
             tpb->insertTag(&st, isc_tpb_read_committed);
             tpb->insertTag(&st, isc_tpb_rec_version);
             tpb->insertTag(&st, isc_tpb_wait);
+            if (kind == TransactionKind::ShortWait)
+                tpb->insertInt(&st, isc_tpb_lock_timeout, ShortLockWaitSeconds);
         } else {
             tpb->insertTag(&st, isc_tpb_read);
             tpb->insertTag(&st, isc_tpb_read_committed);

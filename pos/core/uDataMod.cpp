@@ -270,6 +270,59 @@ CardLookUp TDBase::clientCard(const std::string& number) {
     return found;
 }
 
+std::vector<Row> TDBase::lookUpRows(const std::string& sql, const std::vector<db::Value>& params) {
+    return reading([&] {
+        std::vector<Row> rows;
+        Statement st(lookUps(), sql);
+        st.openWith(params);
+        while (st.fetch())
+            rows.push_back(st.row());
+        return rows;
+    });
+}
+
+int TDBase::currentPeriod() {
+    return reading([&] {
+        return db::query1(lookUps(), "select gen_id(OTCHET_ID_GEN, 0) as V from rdb$database").get<int>("V");
+    });
+}
+
+bool TDBase::periodEnded(int period) {
+    return reading([&] {
+        return currentPeriod() > period &&
+               !db::query01(lookUps(), "select first 1 1 as V from TBL_OTCHET where FLD_CLEAR = ? and FLD_NULL = 0",
+                            period);
+    });
+}
+
+int TDBase::endTurnoverPeriod(int period) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (m_lost)
+                reconnect();
+            db::Transaction tr(mainDatabase(), db::TransactionKind::ShortWait);
+            const int ended = db::query1(tr, "SELECT * FROM END_OTCHET").get<int>("FPERIOD");
+            tr.commit();
+            return ended;
+        } catch (const db::Error& e) {
+            // Generators are outside transactions: END_OTCHET may have moved the period on and
+            // still failed to close its rows. Only what the database holds now says which it is.
+            if (connectionLost(e))
+                m_lost = true;
+            else if (e.isRetryable() && attempt < ConflictRetries)
+                continue;
+            bool ended = false;
+            try {
+                ended = periodEnded(period);
+            } catch (const db::Error&) {
+            }
+            if (ended)
+                return period;
+            throw;
+        }
+    }
+}
+
 std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
     return reading([&] {
         std::vector<MenuItem> items;

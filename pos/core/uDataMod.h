@@ -77,6 +77,17 @@ public:
     // Menu lines of the working menu whose names begin with the text (item search).
     std::vector<MenuItem> searchItems(const std::string& namePrefix);
 
+    // Rows of a report or list on the read-only connection, the values bound by position.
+    std::vector<db::Row> lookUpRows(const std::string& sql, const std::vector<db::Value>& params = {});
+    // The current turnover period (the value of OTCHET_ID_GEN the next bill carries).
+    int currentPeriod();
+    // Ends the current turnover period with END_OTCHET in a transaction of its own on the main
+    // connection, commits it and returns the number of the period it ended; a desk in the middle
+    // of closing a bill is waited for briefly and the work runs again. Throws when the period
+    // stays open. A commit whose answer was lost is settled by looking: `period`, the period being
+    // ended, counts as ended once the next bills carry a later one and none of its rows is open.
+    int endTurnoverPeriod(int period);
+
     // ---- storage of the bill: parts of a unit of work (see transact); each throws on an error ----
     // Loads the open order of the bill's table and guest into the (empty) bill.
     StorageResult loadTableOrder(TBon& bill, const Operator& op);
@@ -111,6 +122,7 @@ public:
     void setFiscal(int billNumber, bool fiscal);
 
 private:
+    bool periodEnded(int period);
     LookUp menuLine(const std::string& where, const std::vector<db::Value>& params);
     // Runs a read; a connection found lost is made again and the read runs once more.
     template <typename Read> auto reading(Read&& read) -> decltype(read());

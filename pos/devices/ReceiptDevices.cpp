@@ -47,6 +47,15 @@ std::string openPort(devices::vmSerialPort& port, const std::string& iniPath, co
 
 } // namespace
 
+std::vector<std::string> bonLines(const std::string& setting) {
+    std::vector<std::string> lines;
+    std::istringstream in(setting);
+    for (std::string piece; std::getline(in, piece, ';');)
+        if (!piece.empty())
+            lines.push_back(piece);
+    return lines;
+}
+
 std::vector<std::string> ReceiptDevices::open(const std::string& iniPath, devices::DeviceDialogs& dialogs) {
     for (vmCustomFiscalPrinter* p : std::initializer_list<vmCustomFiscalPrinter*>{
              &m_comp.vm3530FP, &m_comp.vmEcrFP, &m_comp.vmEpsonFP, &m_comp.vmElkaX3, &m_comp.vmESCDatecs,
@@ -302,22 +311,14 @@ void ReceiptDevices::printGuestBill(const TBon& bill, const Operator& op, bool a
     if (!printer || (afterReceipt && !m_settings.printSmetka) || bill.summary.empty())
         return;
     homeReceiptPort(); // whatever a stand ticket left
-    auto pieces = [](const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string piece; std::getline(in, piece, ';');)
-            if (!piece.empty())
-                lines.push_back(piece);
-        return lines;
-    };
-    std::vector<std::string> header = pieces(m_settings.header);
+    std::vector<std::string> header = bonLines(m_settings.header);
     header.push_back("");
     header.push_back(formatText("Оператор: %-18s", op.name));
     header.push_back(formatText("No:%06d %21s", bill.billNumber,
                                 common::formatDateTime("hh:nn dd/mm/yyyy", common::Timestamp::now())));
     header.push_back(formatText("Маса:%02d   Клиент:%02d", bill.table, bill.guest));
     printer->SetBonHeader(header);
-    printer->SetBonFooter(pieces(m_settings.footer));
+    printer->SetBonFooter(bonLines(m_settings.footer));
     printer->InitFiscalPrinter();
     if (!printer->OpenFiscalBon("", "", "", 1))
         return;

@@ -9,6 +9,9 @@
 
 namespace velmora::pos {
 
+// The lines of a BON HEADER or FOOTER setting: its pieces between ';', empty ones left out.
+std::vector<std::string> bonLines(const std::string& setting);
+
 // The register's receipt devices: the fiscal printer and the receipt printer that tillo.ini switches
 // on, opened at start-up, and the fiscal receipt of a closed bill printed on the one in use.
 class ReceiptDevices : public Receipts {
