@@ -1,7 +1,10 @@
 #pragma once
 
 // A register session on a fresh copy of the demo restaurant.
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "common/IniFile.h"
 #include "db/Statement.h"
@@ -47,5 +50,23 @@ struct Desk {
         return result;
     }
 };
+
+// A bill of the operator at `table`, guest 1, each code rung once, closed without a receipt; with
+// `close` false only sent to the kitchen, so that the table stays open.
+inline void keyBill(const TestDatabase& file, const std::string& ini, const char* code, const char* password, int table,
+                    std::initializer_list<int> codes, bool close = true) {
+    Desk d(file, ini);
+    if (!d.session.logIn(code, password))
+        throw std::runtime_error(std::string("no log-in for ") + code);
+    d.open(table, 1);
+    for (int c : codes)
+        if (!d.session.bill().sell(c, dec("1"), Decimal()))
+            throw std::runtime_error("code " + std::to_string(c) + " not sold");
+    const auto& op = d.session.currentOperator();
+    const auto done = close ? d.session.commands().closeWithoutReceipt(d.session.bill(), op)
+                            : d.session.commands().sendOrder(d.session.bill(), op);
+    if (!done.ok())
+        throw std::runtime_error(done.message);
+}
 
 } // namespace velmora::test

@@ -65,18 +65,8 @@ protected:
     int closed = 0;
     int salesCounts = 0;
 
-    // A bill of table `table`, guest 1, by the operator, closed without a receipt (or only sent to the
-    // kitchen: the table stays open).
     void bill(const char* code, const char* password, int table, std::initializer_list<int> codes, bool close = true) {
-        Desk d(file, ServiceIni);
-        ASSERT_TRUE(d.session.logIn(code, password));
-        d.open(table, 1);
-        for (int c : codes)
-            ASSERT_TRUE(d.session.bill().sell(c, dec("1"), Decimal()));
-        const auto& op = d.session.currentOperator();
-        const auto done = close ? d.session.commands().closeWithoutReceipt(d.session.bill(), op)
-                                : d.session.commands().sendOrder(d.session.bill(), op);
-        ASSERT_TRUE(done.ok()) << done.message;
+        keyBill(file, ServiceIni, code, password, table, codes, close);
     }
     void twoOperatorsBills() {
         bill("1", "1111", 1, {12, 12}); // 9.00 at the kitchen
@@ -158,10 +148,7 @@ TEST_F(TurnoverTest, AnOpenTableBlocksTheClosingWhoeverServesIt) {
         EXPECT_EQ(period(), before);
         EXPECT_EQ(openPeriodRows(), rows);
         // The table closed: it no longer blocks.
-        Desk d(file, ServiceIni);
-        ASSERT_TRUE(d.session.logIn(code, password));
-        d.open(7, 1);
-        ASSERT_TRUE(d.session.commands().closeWithoutReceipt(d.session.bill(), d.session.currentOperator()).ok());
+        bill(code, password, 7, {});
     }
 }
 

@@ -38,12 +38,7 @@ protected:
     CountingPrinter printer;
 
     void bill(const char* code, const char* password, int table, std::initializer_list<int> codes) {
-        Desk d(file, "[Service]\nHasService=1\n");
-        ASSERT_TRUE(d.session.logIn(code, password));
-        d.open(table, 1);
-        for (int c : codes)
-            ASSERT_TRUE(d.session.bill().sell(c, dec("1"), Decimal()));
-        ASSERT_TRUE(d.session.commands().closeWithoutReceipt(d.session.bill(), d.session.currentOperator()).ok());
+        keyBill(file, "[Service]\nHasService=1\n", code, password, table, codes);
     }
 };
 
