@@ -15,13 +15,11 @@ void TransactionState::start() {
     call([&] {
         Status st;
         Ref<Firebird::IXpbBuilder> tpb(util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0));
-        if (kind == TransactionKind::Main || kind == TransactionKind::ShortWait) {
+        if (kind == TransactionKind::Main) {
             tpb->insertTag(&st, isc_tpb_write);
             tpb->insertTag(&st, isc_tpb_read_committed);
             tpb->insertTag(&st, isc_tpb_rec_version);
             tpb->insertTag(&st, isc_tpb_wait);
-            if (kind == TransactionKind::ShortWait)
-                tpb->insertInt(&st, isc_tpb_lock_timeout, ShortLockWaitSeconds);
         } else {
             tpb->insertTag(&st, isc_tpb_read);
             tpb->insertTag(&st, isc_tpb_read_committed);

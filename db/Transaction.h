@@ -12,12 +12,7 @@ struct TransactionState;
 enum class TransactionKind {
     Main,   // read_committed, rec_version, wait: every write; waits for a conflicting lock
     LookUp, // read-only, read_committed, rec_version, nowait: look-ups that must never block
-    // Main, but waits at most ShortLockWaitSeconds for a conflicting lock: work that must not hang
-    // behind another desk that stopped in the middle of a write (the end of a turnover period).
-    ShortWait,
 };
-
-inline constexpr int ShortLockWaitSeconds = 1;
 
 // A transaction on one connection. It starts when created and starts again on first use after
 // a commit or rollback. Destroyed while active, it rolls back without throwing.

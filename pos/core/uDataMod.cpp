@@ -296,31 +296,21 @@ bool TDBase::periodEnded(int period) {
 }
 
 int TDBase::endTurnoverPeriod(int period) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            if (m_lost)
-                reconnect();
-            db::Transaction tr(mainDatabase(), db::TransactionKind::ShortWait);
-            const int ended = db::query1(tr, "SELECT * FROM END_OTCHET").get<int>("FPERIOD");
-            tr.commit();
-            return ended;
-        } catch (const db::Error& e) {
-            // Generators are outside transactions: END_OTCHET may have moved the period on and
-            // still failed to close its rows. Only what the database holds now says which it is.
-            if (connectionLost(e))
-                m_lost = true;
-            else if (e.isRetryable() && attempt < ConflictRetries)
-                continue;
-            bool ended = false;
-            try {
-                ended = periodEnded(period);
-            } catch (const db::Error&) {
-            }
-            if (ended)
-                return period;
-            throw;
-        }
+    int ended = 0;
+    const CommandResult done =
+        transact([&] { ended = db::query1(mainTransaction(), "SELECT * FROM END_OTCHET").get<int>("FPERIOD"); });
+    if (done.ok())
+        return ended;
+    // A commit whose answer was lost, or a generator moved on by a run that then failed (generators are
+    // outside transactions): only what the database holds now says whether the period ended.
+    bool settled = false;
+    try {
+        settled = periodEnded(period);
+    } catch (const db::Error&) {
     }
+    if (settled)
+        return period;
+    throw CommandFailure(done.failure, done.message);
 }
 
 std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {

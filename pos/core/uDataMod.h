@@ -81,11 +81,10 @@ public:
     std::vector<db::Row> lookUpRows(const std::string& sql, const std::vector<db::Value>& params = {});
     // The current turnover period (the value of OTCHET_ID_GEN the next bill carries).
     int currentPeriod();
-    // Ends the current turnover period with END_OTCHET in a transaction of its own on the main
-    // connection, commits it and returns the number of the period it ended; a desk in the middle
-    // of closing a bill is waited for briefly and the work runs again. Throws when the period
-    // stays open. A commit whose answer was lost is settled by looking: `period`, the period being
-    // ended, counts as ended once the next bills carry a later one and none of its rows is open.
+    // Ends the current turnover period with END_OTCHET as one unit of work (see transact) and returns
+    // the number of the period it ended. Throws CommandFailure when the period stays open. A failure
+    // is settled by looking: `period`, the one being ended, counts as ended once the next bills carry
+    // a later one and none of its rows is open.
     int endTurnoverPeriod(int period);
 
     // ---- storage of the bill: parts of a unit of work (see transact); each throws on an error ----

@@ -51,6 +51,18 @@ struct Desk {
     }
 };
 
+// From now on the server refuses to end a turnover period (END_OTCHET fails on its rows), as a rule of
+// the database would.
+inline void refusePeriodEnds(const TestDatabase& file) {
+    db::Database db = file.connect();
+    db::Transaction tr(db);
+    db::exec(tr, "create exception E_NO_PERIOD_END 'Периодът не може да бъде приключен.'");
+    tr.commit();
+    db::exec(tr, "create trigger NO_PERIOD_END for TBL_OTCHET before update as begin "
+                 "if (new.FLD_NULL = 1) then exception E_NO_PERIOD_END; end");
+    tr.commit();
+}
+
 // A bill of the operator at `table`, guest 1, each code rung once, closed without a receipt; with
 // `close` false only sent to the kitchen, so that the table stays open.
 inline void keyBill(const TestDatabase& file, const std::string& ini, const char* code, const char* password, int table,

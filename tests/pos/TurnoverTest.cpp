@@ -183,18 +183,17 @@ TEST_F(TurnoverTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
     EXPECT_EQ(amountsOf(model->closedReport(1).operators), amountsOf(report.operators));
 }
 
-// END_OTCHET that cannot end the period (another desk holds the period's rows in the middle of a
-// write) leaves it open: the report is printed marked not closed and the operator reads the error.
+// END_OTCHET that fails on the server leaves the period open: the report is printed marked not closed
+// and the operator reads the error with the server's reason.
 TEST_F(TurnoverTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
     twoOperatorsBills();
+    refusePeriodEnds(file);
     openAs("9", "9999");
-    db::Database other = file.connect();
-    db::Transaction holding(other);
-    db::exec(holding, "update TBL_OTCHET set FLD_SUMA = FLD_SUMA where FLD_USER = 2");
-
     model->pressCloseDay();
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].rfind("Грешка при нулиране.", 0), 0u) << prompter.messages[0];
+    EXPECT_NE(prompter.messages[0].find("Периодът не може да бъде приключен."), std::string::npos)
+        << prompter.messages[0];
     ASSERT_EQ(printer.closings.size(), 1u);
     EXPECT_FALSE(printer.closings[0].second);
     EXPECT_EQ(printer.closings[0].first.number, 1);
@@ -202,14 +201,11 @@ TEST_F(TurnoverTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(period(), 1);
     EXPECT_EQ(openPeriodRows(), 2);
-
-    // Once the other desk is done, the closing goes through.
-    holding.rollback();
+    // The bills go on in the same period.
+    bill("1", "1111", 1, {51});
     openAs("9", "9999");
-    model->pressCloseDay();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Касата е нулирана."});
-    EXPECT_EQ(period(), 2);
-    EXPECT_EQ(openPeriodRows(), 0);
+    EXPECT_EQ(rowsOf(model->operators()),
+              (Rows{{"Иван Петров", "11.20", "11.20"}, {"Мария Георгиева", "2.20", "2.42"}}));
 }
 
 // A printer that fails after the period ended: the operator reads that the day IS closed and that the

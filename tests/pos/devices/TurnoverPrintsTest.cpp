@@ -140,7 +140,7 @@ struct FixingPrompter : ScriptedPrompter {
 };
 
 // The spooler refuses the report after the period ended: the day is said to be closed and the report is
-// printed once the queue is back. An end that fails prints the report marked not closed.
+// printed once the queue is back. An end the server refuses prints the report marked not closed.
 TEST_F(TurnoverPrintsTest, WhenTheTicketPrinterOrTheEndFails) {
     if (auto why = CupsServer::unavailable())
         GTEST_SKIP() << *why;
@@ -162,13 +162,11 @@ TEST_F(TurnoverPrintsTest, WhenTheTicketPrinterOrTheEndFails) {
     EXPECT_NE(report.find("Мария Георгиева"), std::string::npos) << report;
     EXPECT_NE(report.find("--НУЛИРАНА КАСА--"), std::string::npos) << report;
 
-    // Another desk holds a row of the period in the middle of a write: the period stays open.
+    // The server refuses to end the next period: it stays open and its report says so.
     bill("1", "1111", 1, {12});
+    refusePeriodEnds(file);
     open("[BON]\nPRINTER=1\n");
     const std::size_t before = cups.output("GEN").size();
-    db::Database other = file.connect();
-    db::Transaction holding(other);
-    db::exec(holding, "update TBL_OTCHET set FLD_SUMA = FLD_SUMA where FLD_USER = 1 and FLD_NULL = 0");
     model->pressCloseDay();
     EXPECT_EQ(prompter.messages.back().rfind("Грешка при нулиране.", 0), 0u) << prompter.messages.back();
     EXPECT_EQ(period(), 2);
