@@ -4,9 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "pos/ui/TDlgOborot.h"
+#include "pos/ui/uMainForm.h"
 #include "tests/pos/RegisterFixture.h"
 
 using namespace velmora;
@@ -117,6 +121,34 @@ TEST_F(TDlgOborotTest, AnOperatorsHiddenButtons) {
     EXPECT_EQ(desk.session.data().currentPeriod(), 1);
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// F5 at the register opens the dialog, which has the keys until Esc gives them back to the register.
+TEST_F(TDlgOborotTest, F5OpensItOverTheRegister) {
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("1", "1111"));
+    pos::TMainForm window(desk.session);
+    window.show();
+    window.cashRegister().start();
+    const QString tableBefore = window.tableField()->text();
+    QString title, tableWhileOpen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<pos::TDlgOborot*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_7); // not the register's while the dialog is up
+        tableWhileOpen = window.tableField()->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        if (dialog->isVisible())
+            dialog->reject(); // Esc failed: the test goes on to say so
+    });
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(title, "Обороти");
+    EXPECT_EQ(tableWhileOpen, tableBefore);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::keyClick(&window, Qt::Key_7);
+    EXPECT_TRUE(window.tableField()->text().contains("7")) << window.tableField()->text().toStdString();
 }
 
 } // namespace
