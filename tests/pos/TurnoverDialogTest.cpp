@@ -55,7 +55,7 @@ constexpr int F2 = 113, F3 = 114, F4 = 115, F9 = 120;
 
 // The turnover dialog's model at a desk of the demo restaurant, after bills of two operators: Иван
 // Петров (no service) and Мария Георгиева (10 % service).
-class TurnoverTest : public ::testing::Test {
+class TurnoverDialogTest : public ::testing::Test {
 protected:
     TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
     std::unique_ptr<Desk> desk;
@@ -92,7 +92,7 @@ protected:
 };
 
 // What a manager and each operator see after the bills of both, with their footers.
-TEST_F(TurnoverTest, AManagerSeesEveryoneAnOperatorHimself) {
+TEST_F(TurnoverDialogTest, AManagerSeesEveryoneAnOperatorHimself) {
     twoOperatorsBills();
     bill("1", "1111", 5, {21}, false); // Иван's table 5 stays open
     bill("2", "2222", 6, {51}, false); // and Мария's table 6
@@ -133,7 +133,7 @@ TEST_F(TurnoverTest, AManagerSeesEveryoneAnOperatorHimself) {
 }
 
 // One open table anywhere refuses the day closing, whoever serves it; nothing is printed or ended.
-TEST_F(TurnoverTest, AnOpenTableBlocksTheClosingWhoeverServesIt) {
+TEST_F(TurnoverDialogTest, AnOpenTableBlocksTheClosingWhoeverServesIt) {
     twoOperatorsBills();
     for (auto [code, password] : {std::pair{"9", "9999"}, std::pair{"2", "2222"}}) {
         SCOPED_TRACE(code);
@@ -154,7 +154,7 @@ TEST_F(TurnoverTest, AnOpenTableBlocksTheClosingWhoeverServesIt) {
 
 // The day closing ends the period, then prints what it closed, marked closed; the next bills belong to
 // the next period and the dialog starts again from nothing.
-TEST_F(TurnoverTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
+TEST_F(TurnoverDialogTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
     twoOperatorsBills();
     openAs("9", "9999");
     ASSERT_EQ(period(), 1);
@@ -185,7 +185,7 @@ TEST_F(TurnoverTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
 
 // END_OTCHET that fails on the server leaves the period open: the report is printed marked not closed
 // and the operator reads the error with the server's reason.
-TEST_F(TurnoverTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
+TEST_F(TurnoverDialogTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
     twoOperatorsBills();
     refusePeriodEnds(file);
     openAs("9", "9999");
@@ -210,7 +210,7 @@ TEST_F(TurnoverTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
 
 // A printer that fails after the period ended: the operator reads that the day IS closed and that the
 // report did not print, and may print the same report again.
-TEST_F(TurnoverTest, APrinterFailingAfterTheEndSaysTheDayIsClosed) {
+TEST_F(TurnoverDialogTest, APrinterFailingAfterTheEndSaysTheDayIsClosed) {
     twoOperatorsBills();
     for (bool again : {true, false}) {
         SCOPED_TRACE(again ? "printed again" : "left");
@@ -238,7 +238,7 @@ TEST_F(TurnoverTest, APrinterFailingAfterTheEndSaysTheDayIsClosed) {
 
 // The keys of buttons 2, 3 and 4 (BUTTONS may move them) press only visible buttons: with
 // UserPrintOborot off an operator's keys print nothing and never close the day.
-TEST_F(TurnoverTest, TheKeysOfHiddenButtonsDoNothing) {
+TEST_F(TurnoverDialogTest, TheKeysOfHiddenButtonsDoNothing) {
     twoOperatorsBills();
     struct Case {
         const char* name;
@@ -284,7 +284,7 @@ TEST_F(TurnoverTest, TheKeysOfHiddenButtonsDoNothing) {
 // Ctrl+Shift+V and Ctrl+Shift+F7 show the total columns (prints then give the totals) and, to a manager
 // only, the sales count button; two double clicks in a row on the top panel do the same where printing
 // is allowed.
-TEST_F(TurnoverTest, TheToggleShowsTotalsAndToAManagerTheSalesCount) {
+TEST_F(TurnoverDialogTest, TheToggleShowsTotalsAndToAManagerTheSalesCount) {
     twoOperatorsBills();
     struct Case {
         const char* name;
