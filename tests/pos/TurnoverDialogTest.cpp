@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "common/Text.h"
 #include "db/Statement.h"
@@ -206,6 +208,28 @@ TEST_F(TurnoverDialogTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
     openAs("9", "9999");
     EXPECT_EQ(rowsOf(model->operators()),
               (Rows{{"Иван Петров", "11.20", "11.20"}, {"Мария Георгиева", "2.20", "2.42"}}));
+}
+
+// Another desk is in the middle of storing a bill (its turnover row changed, not committed yet) when the
+// day is closed: the closing waits for it, and the bill counts in the period that is closed and in its
+// report, whichever commits first.
+TEST_F(TurnoverDialogTest, ABillStoredWhileTheDayClosesCountsInTheClosedPeriod) {
+    twoOperatorsBills();
+    openAs("9", "9999");
+    db::Database otherDesk = file.connect();
+    db::Transaction storing(otherDesk);
+    db::exec(storing, "update TBL_OTCHET set FLD_SUMA = FLD_SUMA + 1, FLD_TOTAL = FLD_TOTAL + 1 where FLD_USER = 1");
+    std::thread closing([this] { model->pressCloseDay(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // most often the closing waits by now
+    storing.commit();
+    closing.join();
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Касата е нулирана."});
+    ASSERT_EQ(printer.closings.size(), 1u);
+    EXPECT_EQ(amountsOf(printer.closings[0].first.operators),
+              (std::vector<std::pair<std::string, std::string>>{{"Иван Петров", "10.00"}, {"Мария Георгиева", "2.20"}}));
+    EXPECT_EQ(printer.closings[0].first.total.toString(2), "12.20");
+    EXPECT_EQ(period(), 2);
+    EXPECT_EQ(openPeriodRows(), 0);
 }
 
 // A printer that fails after the period ended: the operator reads that the day IS closed and that the
