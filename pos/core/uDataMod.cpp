@@ -182,6 +182,17 @@ std::vector<Stand> TDBase::loadStands() {
     });
 }
 
+std::vector<Row> TDBase::reportRows(const std::string& sql, std::span<const db::Value> params) {
+    return reading([&] {
+        std::vector<Row> rows;
+        Statement st(lookUps(), sql);
+        st.openWith(params);
+        while (st.fetch())
+            rows.push_back(st.row());
+        return rows;
+    });
+}
+
 std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
     if (!digitsOnly(code))
         return std::nullopt;
@@ -268,17 +279,6 @@ CardLookUp TDBase::clientCard(const std::string& number) {
         found.result = connectionLost(e) ? LookUpResult::Unavailable : LookUpResult::Missing;
     }
     return found;
-}
-
-std::vector<Row> TDBase::lookUpRows(const std::string& sql, const std::vector<db::Value>& params) {
-    return reading([&] {
-        std::vector<Row> rows;
-        Statement st(lookUps(), sql);
-        st.openWith(params);
-        while (st.fetch())
-            rows.push_back(st.row());
-        return rows;
-    });
 }
 
 int TDBase::currentPeriod() {

@@ -63,6 +63,9 @@ public:
     CommandResult transact(const std::function<void()>& work, const std::function<void()>& undo = {});
 
     std::vector<Stand> loadStands();
+    // Every row of a report query on the read-only connection (the register's report dialogs). A
+    // connection found lost is made again and the query runs once more; other errors are thrown.
+    std::vector<db::Row> reportRows(const std::string& sql, std::span<const db::Value> params);
 
     // A cash-desk operator (FLD_TYPE = 1) by log-in code (digits only) and password. A wrong code or
     // password gives nothing. A password still stored in the old scrambled form (or empty) is
@@ -77,8 +80,6 @@ public:
     // Menu lines of the working menu whose names begin with the text (item search).
     std::vector<MenuItem> searchItems(const std::string& namePrefix);
 
-    // Rows of a report or list on the read-only connection, the values bound by position.
-    std::vector<db::Row> lookUpRows(const std::string& sql, const std::vector<db::Value>& params = {});
     // The current turnover period (the value of OTCHET_ID_GEN the next bill carries).
     int currentPeriod();
     // Ends the current turnover period with END_OTCHET as one unit of work (see transact) and returns

@@ -2,7 +2,6 @@
 
 #include "common/DateFormat.h"
 #include "common/Text.h"
-#include "devices/vmCustomFiscalPrinter.h"
 #include "pos/devices/StandTickets.h"
 
 namespace velmora::pos {
@@ -52,7 +51,7 @@ std::vector<std::string> amountRows(const std::vector<std::pair<std::string, Dec
 }
 
 std::vector<std::string> reportHeader(const PosSettings& settings, const std::string& rule, const std::string& title) {
-    std::vector<std::string> header = bonLines(settings.header);
+    std::vector<std::string> header = settings.headerLines();
     header.push_back(rule);
     header.push_back(title);
     return header;
@@ -127,27 +126,9 @@ std::string TurnoverPrints::spool(const TMatrixPrn& printer, const TurnoverRepor
 
 std::string TurnoverPrints::receipt(const std::vector<std::string>& header, const std::vector<std::string>& footer,
                                     const std::vector<std::string>& lines) {
-    devices::vmCustomFiscalPrinter* printer = m_devices.holder().ReceiptPrinter;
-    if (!printer)
-        return {}; // only when the receipt printer is in use
-    devices::vmSerialPort& port = m_devices.holder().vmEscPrintPort;
-    bool ok = false;
-    try {
-        m_devices.homeReceiptPort(); // whatever a stand ticket left
-        printer->SetWorking(true);
-        printer->SetBonHeader(header);
-        printer->SetBonFooter(footer);
-        printer->InitFiscalPrinter();
-        ok = port.Enabled() && printer->OpenFiscalBon("", "", "", 1);
-        for (const std::string& line : lines)
-            ok = ok && printer->WriteEscPos(line);
-        ok = ok && printer->CloseFiscalBon();
-        if (ok && m_settings.cutPaper)
-            ok = printer->WriteEscPos("\x1B\x6D");
-    } catch (const devices::DeviceError&) {
-        ok = false;
-    }
-    return ok ? std::string() : "принтерът за бонове на " + port.PortName() + " не го отпечата";
+    if (m_devices.printTextReceipt({header, lines, footer}) != TextReceiptOutcome::Failed)
+        return {}; // printed, or no receipt printer in use: nothing to print on
+    return "принтерът за бонове на " + m_devices.holder().vmEscPrintPort.PortName() + " не го отпечата";
 }
 
 } // namespace velmora::pos

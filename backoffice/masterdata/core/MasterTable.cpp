@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/DateFormat.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice {
@@ -15,39 +16,76 @@ const MasterField& fieldNamed(const MasterTableDef& def, const std::string& name
     throw std::logic_error("no field " + name + " in " + def.table);
 }
 
+// How a date reads and is typed in the editors.
+constexpr std::string_view DateText = common::DataFormatChoices[0];
+
 } // namespace
 
-std::string MasterTable::listSelect() const {
+std::string MasterTable::listSelect(const MasterTableDef& def) {
     std::string sql = "select ";
-    for (const MasterColumn& column : m_def.columns)
+    for (const MasterColumn& column : def.columns)
         sql += column.field + ", ";
-    return sql + "FLD_ID from " + m_def.table;
+    return sql + "FLD_ID from " + def.table;
 }
 
-MasterRecord MasterTable::load(int id) const {
+MasterRecord MasterTable::read(const std::vector<MasterField>& fields, int id) const {
+    if (fields.empty())
+        return {};
     std::string sql = "select ";
-    for (std::size_t i = 0; i < m_def.fields.size(); ++i)
-        sql += (i ? ", " : "") + m_def.fields[i].name;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        sql += (i ? ", " : "") + fields[i].name;
     const auto row = db::query01(m_tr, sql + " from " + m_def.table + " where FLD_ID = ?", id);
     if (!row)
         throw MasterConflict("Записът е изтрит от друг потребител.");
     MasterRecord record;
-    for (const MasterField& field : m_def.fields)
+    for (const MasterField& field : fields)
         record[field.name] = (*row)[field.name];
     return record;
 }
 
+MasterRecord MasterTable::load(int id) const { return read(m_def.fields, id); }
+
+MasterRecord MasterTable::loadStatus(int id) const { return read(m_def.status, id); }
+
 MasterRecord MasterTable::blank() const {
     MasterRecord record;
-    for (const MasterField& field : m_def.fields)
-        record[field.name] = field.kind == MasterField::Kind::Text ? db::Value("") : db::Value(0);
+    for (const MasterField& field : m_def.fields) {
+        db::Value& value = record[field.name] = field.initial;
+        if (!value.isNull())
+            continue;
+        if (field.kind == MasterField::Kind::Date)
+            value = common::Date::today();
+        else if (field.kind == MasterField::Kind::Text)
+            value = "";
+        else if (field.kind == MasterField::Kind::Entry)
+            value = entries(field, record).front(); // the field it follows comes first
+        else
+            value = 0;
+    }
     return record;
+}
+
+const std::vector<std::string>& MasterTable::entries(const MasterField& field, const MasterRecord& values) {
+    const auto& lists = field.entriesByChoice;
+    const auto followed = values.find(field.entriesFollow);
+    const std::int64_t index = followed == values.end() ? 0 : followed->second.asInt64();
+    return lists.at(index >= 0 && index < static_cast<std::int64_t>(lists.size()) ? index : 0);
+}
+
+int MasterTable::entryShown(const MasterField& field, const MasterRecord& values) {
+    const auto& list = entries(field, values);
+    const auto stored = values.find(field.name);
+    for (std::size_t i = 0; stored != values.end() && i < list.size(); ++i)
+        if (list[i] == stored->second.asString())
+            return static_cast<int>(i);
+    return 0;
 }
 
 db::Value MasterTable::parse(const MasterField& field, const std::string& text) {
     const QString typed = QString::fromStdString(text).trimmed();
     switch (field.kind) {
-    case MasterField::Kind::Text: {
+    case MasterField::Kind::Text:
+    case MasterField::Kind::Entry: {
         QString kept = QString::fromStdString(text);
         if (field.upperCase)
             kept = kept.toUpper();
@@ -72,6 +110,14 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
             throw MasterRefused("„" + field.caption + "“: въведете число.");
         return *value;
     }
+    case MasterField::Kind::Date: {
+        if (typed.isEmpty())
+            return {};
+        const auto date = common::parseDate(typed.toStdString(), DateText);
+        if (!date)
+            throw MasterRefused("„" + field.caption + "“: въведете дата (" + std::string(DateText) + ").");
+        return *date;
+    }
     }
     return {};
 }
@@ -79,8 +125,10 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
 std::string MasterTable::format(const MasterField& field, const db::Value& value) {
     if (field.kind == MasterField::Kind::Decimal)
         return value.asDecimal().toString(field.decimals);
-    if (field.kind == MasterField::Kind::Text)
+    if (field.kind == MasterField::Kind::Text || field.kind == MasterField::Kind::Entry)
         return value.asString();
+    if (field.kind == MasterField::Kind::Date)
+        return value.isNull() ? "" : common::formatDate(DateText, value.asDate());
     return std::to_string(value.asInt64());
 }
 
@@ -104,15 +152,16 @@ std::string MasterTable::asLoaded(const MasterRecord& loaded, std::vector<db::Va
     return where;
 }
 
-int MasterTable::insert(const MasterRecord& values) {
+int MasterTable::insert(const MasterRecord& values, const MasterRecord& placed) {
     std::string columns = "FLD_ID";
     std::string marks = "0";
     std::vector<db::Value> params;
-    for (const auto& [name, value] : m_def.insertedWith) {
-        columns += ", " + name;
-        marks += ", ?";
-        params.push_back(value);
-    }
+    for (const auto* fixed : {&m_def.insertedWith, &placed})
+        for (const auto& [name, value] : *fixed) {
+            columns += ", " + name;
+            marks += ", ?";
+            params.push_back(value);
+        }
     for (const auto& [name, value] : values) {
         fieldNamed(m_def, name);
         columns += ", " + name;

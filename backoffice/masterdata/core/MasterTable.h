@@ -12,14 +12,18 @@ namespace velmora::backoffice {
 
 // One column an editor writes, with how its text is read.
 struct MasterField {
-    enum class Kind { Text, Integer, Decimal, Flag, Choice };
+    // Entry: the text of one entry of a list that depends on a Choice field (a stand's port per its type).
+    enum class Kind { Text, Integer, Decimal, Flag, Choice, Date, Entry };
     std::string name;    // the column, e.g. "FLD_NAME"
     std::string caption; // the editor's label
     Kind kind = Kind::Text;
-    int maxLength = 0;                // Text: the most characters kept (0: any)
+    int maxLength = 0;                // Text, Entry: the most characters kept (0: any)
     int decimals = 2;                 // Decimal: the digits after the point
     std::vector<std::string> choices = {}; // Choice: the entries; the index is stored
     bool upperCase = false;           // Text: stored in capitals
+    db::Value initial = {};           // a new row's value; NULL: "", 0, or today for a Date
+    std::string entriesFollow = {};   // Entry: the Choice field whose index picks the list
+    std::vector<std::vector<std::string>> entriesByChoice = {}; // Entry: the list for each index
 };
 
 // A column shown in the page's list.
@@ -41,12 +45,14 @@ struct MasterTableDef {
     std::string table;
     std::string title;      // the page's tab and the printout's header
     std::string editorCaption;
+    std::string newCaption = "Нов"; // the button that adds a row
     std::string exportName = {}; // the file name proposed on export ("" : no export)
     std::string orderBy = {};    // e.g. "FLD_NAME" ("" : as stored)
     std::vector<MasterColumn> columns = {};
     std::vector<MasterField> fields = {};
     std::map<std::string, db::Value> insertedWith = {}; // columns a new row always gets (FLD_BASE = 1, ...)
     std::vector<MasterReference> references = {};
+    std::vector<MasterField> status = {}; // shown read-only in the editor, never written
 };
 
 // The editor's values by column name.
@@ -74,18 +80,27 @@ public:
 
     const MasterTableDef& def() const { return m_def; }
     // The list's select (without an order by; the grid sorts). FLD_ID is always its last column.
-    std::string listSelect() const;
+    static std::string listSelect(const MasterTableDef& def);
+    std::string listSelect() const { return listSelect(m_def); }
     // The editor's fields of one row; MasterConflict when it is gone.
     MasterRecord load(int id) const;
     // The values a new row's editor starts with.
     MasterRecord blank() const;
+    // The read-only status columns of a row (none for a new row).
+    MasterRecord loadStatus(int id) const;
+    // An Entry field's list for the values in the editor: the list of the Choice it follows.
+    static const std::vector<std::string>& entries(const MasterField& field, const MasterRecord& values);
+    // The entry of an Entry field shown for the values: the stored text when the list holds it, else the
+    // list's first entry.
+    static int entryShown(const MasterField& field, const MasterRecord& values);
     // Reads an editor's text into a field's value; MasterRefused with the reason when it is not valid.
     static db::Value parse(const MasterField& field, const std::string& text);
     // How a value reads in the editor.
     static std::string format(const MasterField& field, const db::Value& value);
 
-    // Adds a row (the database assigns FLD_ID) and returns its id.
-    int insert(const MasterRecord& values);
+    // Adds a row (the database assigns FLD_ID) and returns its id; `placed` are columns the caller sets
+    // besides the editor's (a subgroup's parent).
+    int insert(const MasterRecord& values, const MasterRecord& placed = {});
     // Writes the edited values when the row is still as loaded; MasterConflict otherwise.
     void update(int id, const MasterRecord& loaded, const MasterRecord& edited);
     // Deletes the row when nothing refers to it (MasterRefused) and it is still as loaded
@@ -95,6 +110,8 @@ public:
 private:
     // Runs a change and commits; any error rolls back and goes on to the caller.
     template <class Work> void committing(Work&& work);
+    // The columns' values of one row; MasterConflict when it is gone.
+    MasterRecord read(const std::vector<MasterField>& fields, int id) const;
     // " and F1 is not distinct from ? and ..." for the loaded values, appending them to params.
     std::string asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const;
 
