@@ -76,6 +76,7 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
     m_receipt->SetCharset(session.settings().charset);
     m_receipt->SetFontName(qs(session.settings().font));
     m_clock = new QTimer(this);
+    m_clock->setObjectName("clock");
     connect(m_clock, &QTimer::timeout, this, [this] { panelTimer(m_clock, &TMainForm::tick); });
     m_clock->start(1000);
     m_numLock = new QTimer(this);

@@ -123,7 +123,8 @@ TEST_F(TDlgOborotTest, AnOperatorsHiddenButtons) {
     EXPECT_TRUE(dialog.isVisible());
 }
 
-// F5 at the register opens the dialog, which has the keys until Esc gives them back to the register.
+// F5 at the register opens the dialog, which has the keys until Esc gives them back to the register; the
+// register's clock stands still meanwhile.
 TEST_F(TDlgOborotTest, F5OpensItOverTheRegister) {
     Desk desk(file);
     ASSERT_TRUE(desk.session.logIn("1", "1111"));
@@ -132,11 +133,15 @@ TEST_F(TDlgOborotTest, F5OpensItOverTheRegister) {
     window.cashRegister().start();
     const QString tableBefore = window.tableField()->text();
     QString title, tableWhileOpen;
+    auto* clock = window.findChild<QTimer*>("clock");
+    ASSERT_TRUE(clock && clock->isActive());
+    bool clockWhileOpen = true;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<pos::TDlgOborot*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         title = dialog->windowTitle();
+        clockWhileOpen = clock->isActive();
         QTest::keyClick(dialog, Qt::Key_7); // not the register's while the dialog is up
         tableWhileOpen = window.tableField()->text();
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -145,6 +150,8 @@ TEST_F(TDlgOborotTest, F5OpensItOverTheRegister) {
     });
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_EQ(title, "Обороти");
+    EXPECT_FALSE(clockWhileOpen);
+    EXPECT_TRUE(clock->isActive());
     EXPECT_EQ(tableWhileOpen, tableBefore);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::keyClick(&window, Qt::Key_7);
