@@ -182,9 +182,14 @@ void Turnover::pressCloseDay() {
         close();
         return;
     }
-    const TurnoverReport closed = closedReport(ended);
+    // From here on the day IS closed, whatever fails: the operator is told so and may print again.
     for (;;) {
-        const std::string why = m_printer.printClosing(closed, true);
+        std::string why;
+        try {
+            why = m_printer.printClosing(closedReport(ended), true);
+        } catch (const std::exception& e) {
+            why = CommandResult::fromException(e).message;
+        }
         if (why.empty()) {
             m_prompter.message("Касата е нулирана.");
             break;
