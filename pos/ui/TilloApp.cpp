@@ -13,6 +13,7 @@
 #include "pos/devices/PrompterDialogs.h"
 #include "pos/devices/ReceiptDevices.h"
 #include "pos/devices/StandTickets.h"
+#include "pos/devices/TurnoverPrints.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
 #include "pos/ui/uDlgLogin.h"
@@ -43,7 +44,9 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
         showError(nullptr, QString::fromStdString(session.data().lastError()));
     tickets.setStands(session.stands());
 
+    TurnoverPrints turnoverPrints(session.settings(), devices);
     TMainForm window(session);
+    window.setTurnoverPrinter(turnoverPrints);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         guarded(&window, [&] {
             window.showFullScreen();
