@@ -166,12 +166,20 @@ TEST_F(ShiftE2E, TheBillsAgreeWithTheReceiptsTheGuestBillTheTurnoverAndTheSalesC
     EXPECT_EQ(count.totalAmount(),
               fromBills[Maria.id].first + fromBills[Ivan.id].first + fromBills[Manager.id].first);
 
-    // ---- The day closing: F5, then F2 in the turnover dialog ----
+    // ---- F5: the sales count from the turnover dialog, then the day closing with F2 ----
     const std::size_t printedBefore = receiptPrinter.lines().size();
     ASSERT_TRUE(tillo->logIn(Manager.code, Manager.password)) << tillo->log();
     display->press("F5");
     const auto dialog = display->waitForFocus("Обороти", 30s);
     ASSERT_TRUE(dialog) << tillo->log();
+    // The manager shows the hidden "Продажби", opens the sales count over the turnover and comes back;
+    // the second toggle hides the totals again, so the report prints the sums.
+    display->press("ctrl+shift+v");
+    display->press("F4");
+    ASSERT_TRUE(display->waitForFocus("Продажби", 30s)) << tillo->log();
+    display->press("Escape");
+    ASSERT_TRUE(display->waitForFocus("Обороти", 30s)) << tillo->log();
+    display->press("ctrl+shift+v");
     display->press("F2");
     ASSERT_TRUE(display->waitForFocus("Tillo", 30s)) << tillo->log(); // "Касата е нулирана."
     display->press("Return");
