@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
+
+#include "backoffice/shell/core/Counters.h"
+#include "backoffice/shell/core/UserRights.h"
+#include "common/Password.h"
+#include "common/Text.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice {
@@ -15,32 +21,78 @@ const MasterField& fieldNamed(const MasterTableDef& def, const std::string& name
     throw std::logic_error("no field " + name + " in " + def.table);
 }
 
+constexpr int ShortestPassword = 4;
+const char* const PasswordTooShort = "Паролата е по малка от 4 символа";
+
+bool isPassword(const MasterField& field) { return field.kind == MasterField::Kind::Password; }
+
+// Kept in a text column.
+bool isTextual(const MasterField& field) {
+    using Kind = MasterField::Kind;
+    return field.kind == Kind::Text || field.kind == Kind::Password || field.kind == Kind::Rights ||
+           field.kind == Kind::Counter;
+}
+
 } // namespace
 
 std::string MasterTable::listSelect() const {
     std::string sql = "select ";
     for (const MasterColumn& column : m_def.columns)
-        sql += column.field + ", ";
-    return sql + "FLD_ID from " + m_def.table;
+        sql += (column.expression.empty() ? column.field : column.expression + " as " + column.field) + ", ";
+    std::vector<db::Value> params;
+    const std::string scope = inScope(params);
+    return sql + "FLD_ID from " + m_def.table + (scope.empty() ? "" : " where" + scope.substr(4));
+}
+
+std::vector<db::Value> MasterTable::listParams() const {
+    std::vector<db::Value> params;
+    inScope(params);
+    return params;
+}
+
+std::vector<std::string> MasterTable::counterNames() const {
+    std::vector<std::string> names;
+    for (const Counter& counter : listCounters(m_tr))
+        names.push_back(counter.name);
+    return names;
+}
+
+std::string MasterTable::inScope(std::vector<db::Value>& params) const {
+    std::string where;
+    for (const auto& [name, value] : m_def.scope) {
+        where += " and " + name + " = ?";
+        params.push_back(value);
+    }
+    return where;
+}
+
+void MasterTable::checkCounters(const MasterRecord& values) const {
+    for (const auto& [name, value] : values)
+        if (fieldNamed(m_def, name).kind == MasterField::Kind::Counter && !value.asString().empty() &&
+            !db::generatorExists(m_tr, value.asString()))
+            throw MasterRefused("Брояч „" + value.asString() + "“ няма в базата данни.");
 }
 
 MasterRecord MasterTable::load(int id) const {
-    std::string sql = "select ";
-    for (std::size_t i = 0; i < m_def.fields.size(); ++i)
-        sql += (i ? ", " : "") + m_def.fields[i].name;
-    const auto row = db::query01(m_tr, sql + " from " + m_def.table + " where FLD_ID = ?", id);
+    std::string sql = "select FLD_ID";
+    for (const MasterField& field : m_def.fields)
+        if (!isPassword(field)) // never read back: the editor shows an empty box
+            sql += ", " + field.name;
+    std::vector<db::Value> params{id};
+    const std::string scope = inScope(params);
+    const auto row = db::query01With(m_tr, sql + " from " + m_def.table + " where FLD_ID = ?" + scope, params);
     if (!row)
         throw MasterConflict("Записът е изтрит от друг потребител.");
     MasterRecord record;
     for (const MasterField& field : m_def.fields)
-        record[field.name] = (*row)[field.name];
+        record[field.name] = isPassword(field) ? db::Value("") : (*row)[field.name];
     return record;
 }
 
 MasterRecord MasterTable::blank() const {
     MasterRecord record;
     for (const MasterField& field : m_def.fields)
-        record[field.name] = field.kind == MasterField::Kind::Text ? db::Value("") : db::Value(0);
+        record[field.name] = isTextual(field) ? db::Value("") : db::Value(0);
     return record;
 }
 
@@ -53,8 +105,25 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
             kept = kept.toUpper();
         if (field.maxLength > 0 && kept.size() > field.maxLength)
             throw MasterRefused("„" + field.caption + "“: най-много " + std::to_string(field.maxLength) + " символа.");
+        if (field.digitsOnly && (kept.isEmpty() || !std::all_of(kept.begin(), kept.end(), [](QChar c) {
+                                     return c >= u'0' && c <= u'9';
+                                 })))
+            throw MasterRefused("„" + field.caption + "“: само цифри.");
         return kept.toStdString();
     }
+    case MasterField::Kind::Password: {
+        // Blanks at the end are dropped, as the log-in drops them from what is typed there.
+        const std::string plain = common::trimTrailing(text, ' ');
+        if (plain.empty())
+            return "";
+        if (common::utf8Length(plain) < ShortestPassword)
+            throw MasterRefused(PasswordTooShort);
+        return common::hashPassword(plain);
+    }
+    case MasterField::Kind::Rights:
+        return UserRights::decode(text).encode();
+    case MasterField::Kind::Counter:
+        return common::trim(text);
     case MasterField::Kind::Integer:
     case MasterField::Kind::Flag:
     case MasterField::Kind::Choice: {
@@ -79,7 +148,7 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
 std::string MasterTable::format(const MasterField& field, const db::Value& value) {
     if (field.kind == MasterField::Kind::Decimal)
         return value.asDecimal().toString(field.decimals);
-    if (field.kind == MasterField::Kind::Text)
+    if (isTextual(field))
         return value.asString();
     return std::to_string(value.asInt64());
 }
@@ -97,7 +166,8 @@ template <class Work> void MasterTable::committing(Work&& work) {
 std::string MasterTable::asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const {
     std::string where;
     for (const auto& [name, value] : loaded) {
-        fieldNamed(m_def, name); // only the page's own columns go into the statement
+        if (isPassword(fieldNamed(m_def, name))) // only the page's own columns go into the statement
+            continue;
         where += " and " + name + " is not distinct from ?";
         params.push_back(value);
     }
@@ -108,17 +178,20 @@ int MasterTable::insert(const MasterRecord& values) {
     std::string columns = "FLD_ID";
     std::string marks = "0";
     std::vector<db::Value> params;
-    for (const auto& [name, value] : m_def.insertedWith) {
-        columns += ", " + name;
-        marks += ", ?";
-        params.push_back(value);
-    }
+    for (const auto* fixed : {&m_def.insertedWith, &m_def.scope})
+        for (const auto& [name, value] : *fixed) {
+            columns += ", " + name;
+            marks += ", ?";
+            params.push_back(value);
+        }
     for (const auto& [name, value] : values) {
-        fieldNamed(m_def, name);
+        if (isPassword(fieldNamed(m_def, name)) && value.asString().empty())
+            throw MasterRefused(PasswordTooShort);
         columns += ", " + name;
         marks += ", ?";
         params.push_back(value);
     }
+    checkCounters(values);
     int id = 0;
     committing([&] {
         db::Statement insert(m_tr, "insert into " + m_def.table + " (" + columns + ") values (" + marks +
@@ -133,14 +206,17 @@ void MasterTable::update(int id, const MasterRecord& loaded, const MasterRecord&
     std::string sets;
     std::vector<db::Value> params;
     for (const auto& [name, value] : edited) {
-        fieldNamed(m_def, name);
+        if (isPassword(fieldNamed(m_def, name)) && value.asString().empty())
+            continue; // nothing typed: the stored password stays
         sets += (sets.empty() ? "" : ", ") + name + " = ?";
         params.push_back(value);
     }
     if (sets.empty())
         return;
+    checkCounters(edited);
     params.push_back(id);
-    const std::string where = " where FLD_ID = ?" + asLoaded(loaded, params);
+    std::string where = " where FLD_ID = ?" + inScope(params);
+    where += asLoaded(loaded, params);
     committing([&] {
         db::Statement update(m_tr, "update " + m_def.table + " set " + sets + where);
         update.executeWith(params);
@@ -158,7 +234,8 @@ void MasterTable::remove(int id, const MasterRecord& loaded) {
             throw MasterRefused("Записът се използва от " + reference.what + " и не може да бъде изтрит.");
     }
     std::vector<db::Value> params{id};
-    const std::string where = " where FLD_ID = ?" + asLoaded(loaded, params);
+    std::string where = " where FLD_ID = ?" + inScope(params);
+    where += asLoaded(loaded, params);
     committing([&] {
         db::Statement remove(m_tr, "delete from " + m_def.table + where);
         remove.executeWith(params);

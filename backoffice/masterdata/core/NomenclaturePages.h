@@ -11,6 +11,7 @@ namespace velmora::backoffice {
 struct NomenclatureTab {
     std::string caption;
     const MasterTableDef* page = nullptr; // nullptr: the tab says it is not yet available
+    bool counters = false;                // the counters page: the database's generators, not a table
 };
 
 // The tabs of module 10 ("Номенклатура") and of module 19 ("Системни"), in order.
@@ -26,5 +27,9 @@ const MasterTableDef& trademarksPage();
 const MasterTableDef& descriptionsPage();
 const MasterTableDef& standsPage();
 const MasterTableDef& discountsPage();
+const MasterTableDef& documentKindsPage();
+// Back-office users ("Потребители") and the register's operators ("Оператори каси").
+const MasterTableDef& usersPage();
+const MasterTableDef& cashUsersPage();
 
 } // namespace velmora::backoffice

@@ -16,6 +16,8 @@
 #include <algorithm>
 
 #include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/masterdata/ui/CountersPage.h"
+#include "backoffice/masterdata/ui/RightsGrid.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
 #include "db/Error.h"
@@ -33,10 +35,26 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
       m_loaded(id ? table.load(*id) : table.blank()) {
     setWindowTitle(text(table.def().editorCaption));
     auto* form = new QFormLayout;
+    RightsGrid* rightsGrid = nullptr;
     for (const MasterField& field : table.def().fields) {
         const db::Value& value = m_loaded.at(field.name);
         QWidget* control = nullptr;
-        if (field.kind == MasterField::Kind::Flag) {
+        if (field.kind == MasterField::Kind::Rights) {
+            rightsGrid = new RightsGrid;
+            rightsGrid->setRights(UserRights::decode(value.asString()));
+            control = rightsGrid;
+        } else if (field.kind == MasterField::Kind::Counter) {
+            auto* box = new QComboBox;
+            box->addItem(""); // no counter
+            for (const std::string& name : table.counterNames())
+                box->addItem(text(name));
+            const QString stored = text(value.asString()).trimmed();
+            if (box->findText(stored) < 0)
+                box->addItem(stored); // shown as stored; a save asks for a counter that exists
+            box->setCurrentIndex(box->findText(stored));
+            control = box;
+            form->addRow(text(field.caption), box);
+        } else if (field.kind == MasterField::Kind::Flag) {
             auto* box = new QCheckBox(text(field.caption));
             box->setChecked(value.asInt64() != 0);
             control = box;
@@ -52,19 +70,41 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
             auto* edit = new QLineEdit(text(MasterTable::format(field, value)));
             if (field.maxLength > 0)
                 edit->setMaxLength(field.maxLength);
+            if (field.kind == MasterField::Kind::Password)
+                edit->setEchoMode(QLineEdit::Password);
             control = edit;
             form->addRow(text(field.caption), edit);
         }
         control->setObjectName(text(field.name));
         m_controls[field.name] = control;
     }
+    for (const MasterField& field : table.def().fields)
+        if (field.shownWhile) {
+            auto* owner = qobject_cast<QComboBox*>(m_controls.at(field.shownWhile->first));
+            QWidget* shown = m_controls.at(field.name);
+            const int showingIndex = field.shownWhile->second;
+            const auto follow = [form, shown, showingIndex](int index) {
+                form->setRowVisible(shown, index == showingIndex);
+            };
+            connect(owner, &QComboBox::currentIndexChanged, this, follow);
+            follow(owner->currentIndex());
+        }
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(tr("Запис"), QDialogButtonBox::AcceptRole)->setObjectName("save");
     buttons->addButton(tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &MasterEditor::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    if (rightsGrid) {
+        auto* tabs = new QTabWidget;
+        auto* data = new QWidget;
+        data->setLayout(form);
+        tabs->addTab(data, tr("Данни"));
+        tabs->addTab(rightsGrid, tr("Права"));
+        layout->addWidget(tabs);
+    } else {
+        layout->addLayout(form);
+    }
     layout->addWidget(buttons);
 }
 
@@ -73,7 +113,11 @@ MasterRecord MasterEditor::typed() const {
     for (const MasterField& field : m_table.def().fields) {
         QWidget* control = m_controls.at(field.name);
         std::string typedText;
-        if (auto* box = qobject_cast<QCheckBox*>(control))
+        if (auto* grid = qobject_cast<RightsGrid*>(control))
+            typedText = grid->rights().encode();
+        else if (field.kind == MasterField::Kind::Counter)
+            typedText = qobject_cast<QComboBox*>(control)->currentText().toStdString();
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
             typedText = box->isChecked() ? "1" : "0";
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             typedText = std::to_string(combo->currentIndex());
@@ -159,7 +203,7 @@ MasterPage::~MasterPage() = default;
 QPushButton* MasterPage::button(const QString& name) const { return findChild<QPushButton*>(name); }
 
 void MasterPage::refresh() {
-    m_model->setQuery(m_table.listSelect());
+    m_model->setQuery(m_table.listSelect(), m_table.listParams());
     const auto& columns = m_table.def().columns;
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i].field == m_table.def().orderBy)
@@ -213,6 +257,8 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
     for (const NomenclatureTab& tab : tabs) {
         if (tab.page) {
             frame->addTab(new MasterPage(trans, *tab.page, prompter), text(tab.caption));
+        } else if (tab.counters) {
+            frame->addTab(new CountersPage(trans, prompter), text(tab.caption));
         } else {
             auto* notYet = new QLabel(QObject::tr("%1\n\nТази страница още не е налична.").arg(text(tab.caption)));
             notYet->setObjectName("notAvailable");
@@ -224,6 +270,8 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
     QObject::connect(frame, &QTabWidget::currentChanged, frame, [frame](int index) {
         if (auto* page = qobject_cast<MasterPage*>(frame->widget(index)))
             page->refresh();
+        else if (auto* counters = qobject_cast<CountersPage*>(frame->widget(index)))
+            counters->refresh();
     });
     return frame;
 }
