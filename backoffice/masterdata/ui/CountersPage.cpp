@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/ui/MasterPage.h"
 #include "backoffice/shell/core/Counters.h"
 #include "components/DataGrid.h"
 
@@ -65,27 +66,11 @@ CountersPage::CountersPage(db::Transaction& trans, Prompter& prompter, QWidget* 
     m_grid->setTitle(tr("Броячи"));
     connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
     auto* bar = new QHBoxLayout;
-    const auto addButton = [&](const QString& name, const QString& caption, auto run) {
-        auto* button = new QPushButton(caption);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, [this, run] {
-            try {
-                run();
-            } catch (const std::exception& e) {
-                m_prompter.message(e.what());
-            }
-        });
-        bar->addWidget(button);
-    };
-    addButton("edit", tr("Редактиране"), [this] { editCurrent(); });
-    addButton("new", tr("Нов"), [this] { addNew(); });
-    addButton("print", tr("Печат"), [this] { m_grid->printPreview(); });
-    addButton("export", tr("E"), [this] { m_grid->exportWithDialog("count"); });
-    bar->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(bar);
-    layout->addWidget(m_grid, 1);
+    addPageButton(*bar, *this, m_prompter, "edit", tr("Редактиране"), [this] { editCurrent(); });
+    addPageButton(*bar, *this, m_prompter, "new", tr("Нов"), [this] { addNew(); });
+    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { m_grid->printPreview(); });
+    addPageButton(*bar, *this, m_prompter, "export", tr("E"), [this] { m_grid->exportWithDialog("count"); });
+    layOutPage(*this, bar, m_grid);
     refresh();
 }
 

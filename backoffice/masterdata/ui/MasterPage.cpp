@@ -30,6 +30,28 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
+void addPageButton(QHBoxLayout& bar, QWidget& page, Prompter& prompter, const QString& name, const QString& caption,
+                   std::function<void()> run) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, &page, [&prompter, run = std::move(run)] {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            prompter.message(e.what());
+        }
+    });
+    bar.addWidget(button);
+}
+
+void layOutPage(QWidget& page, QHBoxLayout* buttons, components::DataGrid* grid) {
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(grid, 1);
+}
+
 MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent)
     : QDialog(parent), m_table(table), m_prompter(prompter), m_id(id),
       m_loaded(id ? table.load(*id) : table.blank()) {
@@ -163,38 +185,14 @@ MasterPage::MasterPage(db::Transaction& trans, const MasterTableDef& def, Prompt
     connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
 
     auto* bar = new QHBoxLayout;
-    const auto addButton = [&](const QString& name, const QString& caption, auto run) {
-        auto* button = new QPushButton(caption);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, [this, run] {
-            try {
-                (this->*run)();
-            } catch (const std::exception& e) {
-                m_prompter.message(e.what());
-            }
-        });
-        bar->addWidget(button);
-    };
-    addButton("edit", tr("Редактиране"), &MasterPage::editCurrent);
-    addButton("new", tr("Нов"), &MasterPage::addNew);
-    addButton("delete", tr("Изтриване"), &MasterPage::deleteCurrent);
-    auto* print = new QPushButton(tr("Печат"));
-    print->setObjectName("print");
-    connect(print, &QPushButton::clicked, this, [this] { m_grid->printPreview(); });
-    bar->addWidget(print);
-    if (!def.exportName.empty()) {
-        auto* exportButton = new QPushButton(tr("E"));
-        exportButton->setObjectName("export");
-        connect(exportButton, &QPushButton::clicked, this,
-                [this] { m_grid->exportWithDialog(text(m_table.def().exportName)); });
-        bar->addWidget(exportButton);
-    }
-    bar->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(bar);
-    layout->addWidget(m_grid, 1);
+    addPageButton(*bar, *this, m_prompter, "edit", tr("Редактиране"), [this] { editCurrent(); });
+    addPageButton(*bar, *this, m_prompter, "new", tr("Нов"), [this] { addNew(); });
+    addPageButton(*bar, *this, m_prompter, "delete", tr("Изтриване"), [this] { deleteCurrent(); });
+    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { m_grid->printPreview(); });
+    if (!def.exportName.empty())
+        addPageButton(*bar, *this, m_prompter, "export", tr("E"),
+                      [this] { m_grid->exportWithDialog(text(m_table.def().exportName)); });
+    layOutPage(*this, bar, m_grid);
     refresh();
 }
 

@@ -3,12 +3,14 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "backoffice/masterdata/core/MasterTable.h"
 #include "backoffice/shell/core/Prompter.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace velmora::components {
@@ -68,6 +70,13 @@ private:
     components::DataGrid* m_grid;
     components::QueryModel* m_model;
 };
+
+// A button of a page's bar (found by `name`): it runs the work, and shows through the prompter what goes
+// wrong.
+void addPageButton(QHBoxLayout& bar, QWidget& page, Prompter& prompter, const QString& name, const QString& caption,
+                   std::function<void()> run);
+// A page: its button bar above the grid, which takes the rest.
+void layOutPage(QWidget& page, QHBoxLayout* buttons, components::DataGrid* grid);
 
 // The frame of a module with nomenclature pages (10 and 19): one tab per page, a tab not built yet says
 // so. nullptr for any other module.

@@ -14,39 +14,19 @@
 #include "backoffice/masterdata/ui/MasterPage.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/DialogDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
+using velmora::test::clickSave;
+using velmora::test::retype;
 using velmora::test::ScriptedPrompter;
+using velmora::test::whenOpens;
 using velmora::test::TestDatabase;
 
 namespace {
-
-// Works in the row editor as soon as it is up, as a manager would; an editor left open is cancelled so
-// that the test never hangs on it. `opened` tells whether one came up at all.
-void whenEditorOpens(std::function<void(MasterEditor&)> work, bool* opened = nullptr) {
-    QTimer::singleShot(0, [=] {
-        auto* editor = qobject_cast<MasterEditor*>(QApplication::activeModalWidget());
-        if (opened)
-            *opened = editor != nullptr;
-        if (!editor)
-            return;
-        work(*editor);
-        if (editor->isVisible())
-            editor->reject();
-    });
-}
-
-void retype(QWidget* control, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(control);
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    edit->insert(text); // as typed: key clicks of the test library know only Latin letters
-}
-
-void clickSave(MasterEditor& editor) { QTest::mouseClick(editor.findChild<QPushButton*>("save"), Qt::LeftButton); }
 
 class MasterPageTest : public ::testing::Test {
 protected:
@@ -67,12 +47,12 @@ protected:
 TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
     page.show();
     bool opened = false;
-    whenEditorOpens([](MasterEditor&) {}, &opened);
+    whenOpens<MasterEditor>([](MasterEditor&) {}, &opened);
     page.button("edit")->click(); // an empty list: nothing to edit
     QApplication::processEvents(); // the look for an editor runs now, and finds none
     EXPECT_FALSE(opened);
 
-    whenEditorOpens([](MasterEditor& editor) {
+    whenOpens<MasterEditor>([](MasterEditor& editor) {
         EXPECT_EQ(editor.windowTitle(), "Щанд");
         retype(editor.control("FLD_NAME"), "Бар");
         qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->setCurrentIndex(1);
@@ -91,7 +71,7 @@ TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
 
     // Edited from a double-click on the row; the editor shows what is stored.
     chooseRow(0);
-    whenEditorOpens([](MasterEditor& editor) {
+    whenOpens<MasterEditor>([](MasterEditor& editor) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_NAME"))->text(), "Бар");
         EXPECT_EQ(qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->currentIndex(), 1);
         retype(editor.control("FLD_NAME"), "Кухня");
@@ -117,7 +97,7 @@ TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBo
     const int id = MasterTable(tr, standsPage()).insert({{"FLD_NAME", "Бар"}, {"FLD_PORT_TYPE", 0}, {"FLD_PORT", "LPT1"}});
     page.refresh();
     chooseRow(0);
-    whenEditorOpens([&](MasterEditor& editor) {
+    whenOpens<MasterEditor>([&](MasterEditor& editor) {
         // Meanwhile another back office renames the stand and commits.
         db::Database other = file.connect();
         db::Transaction otherTr{other};
@@ -135,7 +115,7 @@ TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBo
 
     // A number the editor cannot read keeps it open with the reason; nothing is written.
     MasterPage discounts(tr, discountsPage(), prompter);
-    whenEditorOpens([](MasterEditor& editor) {
+    whenOpens<MasterEditor>([](MasterEditor& editor) {
         retype(editor.control("FLD_SUMA"), "10x");
         clickSave(editor);
         EXPECT_TRUE(editor.isVisible());

@@ -20,39 +20,19 @@
 #include "backoffice/shell/core/Counters.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/DialogDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
+using velmora::test::clickSave;
+using velmora::test::retype;
 using velmora::test::ScriptedPrompter;
+using velmora::test::whenOpens;
 using velmora::test::TestDatabase;
 
 namespace {
-
-// Works in the modal dialog of type D as soon as it is up; one left open is cancelled so that the test
-// never hangs on it.
-template <class D> void whenOpens(std::function<void(D&)> work, bool* opened = nullptr) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (opened)
-            *opened = dialog != nullptr;
-        if (!dialog)
-            return;
-        work(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
-void retype(QWidget* control, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(control);
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    edit->insert(text);
-}
-
-void clickSave(QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("save"), Qt::LeftButton); }
 
 // Double-clicks the middle of a cell of the rights grid, as the manager does.
 void doubleClickCell(RightsGrid& grid, int right, int column) {
