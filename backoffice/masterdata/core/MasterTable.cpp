@@ -156,6 +156,8 @@ std::string MasterTable::format(const MasterField& field, const db::Value& value
 template <class Work> void MasterTable::committing(Work&& work) {
     try {
         work();
+        if (m_def.keeps)
+            m_def.keeps(m_tr); // the table as the change leaves it, before anyone else sees it
         m_tr.commitRetaining();
     } catch (...) {
         m_tr.rollbackRetaining();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -58,6 +59,9 @@ struct MasterTableDef {
     // The page's rows are those holding these values (FLD_TYPE = 0: back-office users); a new row gets them.
     std::map<std::string, db::Value> scope = {};
     std::vector<MasterReference> references = {};
+    // A rule the table must keep after every change; it throws MasterRefused, and the change is undone,
+    // when the change breaks it.
+    std::function<void(db::Transaction&)> keeps = {};
 };
 
 // The editor's values by column name.

@@ -1,5 +1,8 @@
 #include "backoffice/masterdata/core/NomenclaturePages.h"
 
+#include "backoffice/shell/core/UserRights.h"
+#include "db/Statement.h"
+
 namespace velmora::backoffice {
 
 using Kind = MasterField::Kind;
@@ -153,6 +156,20 @@ std::map<std::string, db::Value> unusedFlags() {
     return flags;
 }
 
+// Someone must be left who may open "Системни", where the users are kept: else nobody could ever give
+// a right again.
+void keepsAUserWhoMayEditUsers(db::Transaction& tr) {
+    db::Statement users(tr, "select FLD_RIGHTS from TBL_USERS where FLD_TYPE = 0");
+    users.open();
+    while (users.fetch())
+        if (UserRights::decode(users.opt<std::string>("FLD_RIGHTS").value_or("")).has(UserRights::System)) {
+            users.close();
+            return;
+        }
+    throw MasterRefused("Няма да остане потребител с право „Системни“, който да поддържа потребителите. "
+                        "Нищо не е записано.");
+}
+
 } // namespace
 
 const MasterTableDef& usersPage() {
@@ -176,6 +193,7 @@ const MasterTableDef& usersPage() {
         .scope = {{"FLD_TYPE", 0}},
         .references = {{"TBL_IN", "FLD_USER", "доставки"}, {"TBL_SELL", "FLD_USER", "продажби"},
                        {"TBL_PAY", "FLD_USER", "плащания"}},
+        .keeps = keepsAUserWhoMayEditUsers,
     };
     return def;
 }

@@ -227,3 +227,38 @@ TEST_F(UserEditorsTest, EachPageWritesOnlyItsOwnKindOfUser) {
     EXPECT_EQ(stored(50, 0, "FLD_SNAME"), "SHEF");
     EXPECT_THROW(cash.load(50), MasterConflict);
 }
+
+TEST_F(UserEditorsTest, SomeoneIsAlwaysLeftWhoMayKeepTheUsers) {
+    const auto refusedForTheRight = [](auto change) {
+        try {
+            change();
+            ADD_FAILURE() << "the last user who may keep the users lost the right";
+        } catch (const MasterRefused& e) {
+            EXPECT_NE(std::string(e.what()).find("Системни"), std::string::npos) << e.what();
+        }
+    };
+    const auto without = [](MasterRecord record, int right) {
+        UserRights rights = UserRights::decode(record.at("FLD_RIGHTS").asString());
+        rights.set(right, 0, false);
+        record["FLD_RIGHTS"] = rights.encode();
+        return record;
+    };
+    // The demo administrator hands "Системни" over to a new user; then that user is the last one with it.
+    MasterTable users(tr, usersPage());
+    UserRights keeperRights;
+    keeperRights.set(UserRights::System, 0, true);
+    const int keeper = users.insert(user("Управител", "SHEF", "shef1", keeperRights));
+    users.update(4, users.load(4), without(users.load(4), UserRights::System));
+
+    const std::string kept = stored(keeper, 0, "FLD_RIGHTS");
+    refusedForTheRight([&] { users.update(keeper, users.load(keeper), without(users.load(keeper), UserRights::System)); });
+    refusedForTheRight([&] { users.remove(keeper, users.load(keeper)); });
+    EXPECT_EQ(stored(keeper, 0, "FLD_RIGHTS"), kept);
+    // Other rights of that user change freely.
+    MasterRecord more = users.load(keeper);
+    UserRights rights = UserRights::decode(more.at("FLD_RIGHTS").asString());
+    rights.set(UserRights::Stock, 0, true);
+    more["FLD_RIGHTS"] = rights.encode();
+    users.update(keeper, users.load(keeper), more);
+    EXPECT_TRUE(UserRights::decode(stored(keeper, 0, "FLD_RIGHTS")).has(UserRights::Stock));
+}
