@@ -213,3 +213,20 @@ TEST(ComboFillTest, TheListCarriesIdsAndOptionallyStartsWithThreeDots) {
     EXPECT_EQ(box.count(), 3);
     EXPECT_EQ(box.currentIndex(), -1);
 }
+
+TEST_F(UserPagesTest, ChoosingAGroupRefillsItsSubgroupsAndSelectsTheOneAsked) {
+    QComboBox groups, subgroups;
+    fillCombo(groups, choiceRows(tr, ChoiceList::Groups), true);
+    EXPECT_EQ(groups.currentText(), "...");
+    selectGroupAndSubgroup(tr, groups, subgroups, 1, 10);
+    EXPECT_EQ(groups.currentText(), "НАПИТКИ");
+    EXPECT_EQ(subgroups.count(), 5);
+    EXPECT_EQ(subgroups.currentText(), "БИРА");
+    EXPECT_EQ(selectedId(subgroups), 10);
+
+    selectGroupAndSubgroup(tr, groups, subgroups, 1, -1);
+    EXPECT_EQ(subgroups.currentIndex(), -1);
+    selectGroupAndSubgroup(tr, groups, subgroups, 0, 10); // "...": no group, so no subgroups
+    EXPECT_EQ(groups.currentText(), "...");
+    EXPECT_EQ(subgroups.count(), 0);
+}
