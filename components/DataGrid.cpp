@@ -111,8 +111,16 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 }
 
 void DataGrid::setSumColumns(std::vector<int> columns) {
+    m_givenFooter.clear();
     m_sumColumns = std::move(columns);
     m_footer->setVisible(!m_sumColumns.empty());
+    refreshFooter();
+}
+
+void DataGrid::setFooterTexts(std::vector<QString> texts) {
+    m_sumColumns.clear();
+    m_givenFooter = std::move(texts);
+    m_footer->setVisible(!m_givenFooter.empty());
     refreshFooter();
 }
 
@@ -123,6 +131,11 @@ QString DataGrid::footerText(int column) const {
 }
 
 void DataGrid::refreshFooter() {
+    if (m_sumColumns.empty()) {
+        m_footerTexts = m_givenFooter;
+        m_footer->update();
+        return;
+    }
     m_footerTexts.assign(m_model ? static_cast<std::size_t>(m_model->columnCount()) : 0, QString());
     if (!m_model)
         return;

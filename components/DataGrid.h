@@ -32,6 +32,9 @@ public:
 
     // The footer shows the sums of these columns (none: no footer).
     void setSumColumns(std::vector<int> columns);
+    // The footer shows these texts under their columns instead of sums of its own: totals the caller
+    // read and formats itself (none: no footer).
+    void setFooterTexts(std::vector<QString> texts);
     // What the footer shows under a column ("" where it sums nothing).
     QString footerText(int column) const;
     // Sums again (after the rows changed).
@@ -58,6 +61,7 @@ private:
     QAbstractItemModel* m_model = nullptr;
     std::vector<int> m_sumColumns;
     std::vector<QString> m_footerTexts;
+    std::vector<QString> m_givenFooter; // see setFooterTexts
     QString m_title;
 };
 

@@ -1,5 +1,7 @@
 #include "pos/core/PosSettings.h"
 
+#include <sstream>
+
 #include "common/IniFile.h"
 
 namespace velmora::pos {
@@ -64,5 +66,22 @@ db::ConnectionSettings PosSettings::connection() const {
     c.password = dbPassword;
     return c;
 }
+
+namespace {
+
+std::vector<std::string> receiptLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string piece; std::getline(in, piece, ';');)
+        if (!piece.empty())
+            lines.push_back(piece);
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> PosSettings::headerLines() const { return receiptLines(header); }
+
+std::vector<std::string> PosSettings::footerLines() const { return receiptLines(footer); }
 
 } // namespace velmora::pos

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "common/Decimal.h"
 #include "db/ConnectionSettings.h"
@@ -62,7 +63,7 @@ struct PosSettings {
     bool printSmetka = false;
     bool shortFiscalBon = false;
     bool cutPaper = false;
-    std::string header;
+    std::string header; // lines of the receipts on the receipt printer, separated by ";"
     std::string footer;
     // Service
     bool hasService = false;
@@ -81,6 +82,9 @@ struct PosSettings {
     // always composed it (DataPath ends with a separator).
     std::string databaseName() const { return dataPath + DatabaseFile; }
     db::ConnectionSettings connection() const;
+    // HEADER and FOOTER of BON split at ";" into the lines of a receipt; empty pieces are skipped.
+    std::vector<std::string> headerLines() const;
+    std::vector<std::string> footerLines() const;
 
     static constexpr const char* DatabaseFile = "orvane.gdb";
 };

@@ -3,6 +3,7 @@
 // What the register's commands print. The printers themselves come with the device drivers;
 // these are the seams the command sequences call.
 #include <string>
+#include <vector>
 
 namespace velmora::pos {
 
@@ -52,6 +53,29 @@ public:
     virtual void printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) = 0;
 };
 
+// A receipt of text on the receipt printer (the register's reports): the header lines, then each line as
+// it is, then the footer lines, framed as the printer frames every receipt.
+struct TextReceipt {
+    std::vector<std::string> header;
+    std::vector<std::string> lines;
+    std::vector<std::string> footer;
+};
+
+enum class TextReceiptOutcome {
+    NoPrinter, // no receipt printer in use: nothing was sent
+    Printed,
+    Failed, // the printer refused a line or the line to it failed
+};
+
+// The receipt printer for the register's reports.
+class ReportPrinter {
+public:
+    virtual ~ReportPrinter() = default;
+    // Prints the receipt on the receipt printer, back on its own port, and cuts the paper where the
+    // settings ask for it.
+    virtual TextReceiptOutcome printTextReceipt(const TextReceipt& receipt) = 0;
+};
+
 // No ticket printer configured (BON/PRINTER other than 1, 2, 3): nothing is printed.
 class NoKitchenTickets : public KitchenTickets {
 public:
@@ -65,6 +89,12 @@ class NoReceipts : public Receipts {
 public:
     ReceiptResult printFiscalReceipt(const TBon&, const Operator&) override { return {ReceiptOutcome::NoPrinter, {}}; }
     void printGuestBill(const TBon&, const Operator&, bool) override {}
+};
+
+// No receipt printer in use.
+class NoReportPrinter : public ReportPrinter {
+public:
+    TextReceiptOutcome printTextReceipt(const TextReceipt&) override { return TextReceiptOutcome::NoPrinter; }
 };
 
 } // namespace velmora::pos

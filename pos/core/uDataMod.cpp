@@ -182,6 +182,17 @@ std::vector<Stand> TDBase::loadStands() {
     });
 }
 
+std::vector<Row> TDBase::reportRows(const std::string& sql, std::span<const db::Value> params) {
+    return reading([&] {
+        std::vector<Row> rows;
+        Statement st(lookUps(), sql);
+        st.openWith(params);
+        while (st.fetch())
+            rows.push_back(st.row());
+        return rows;
+    });
+}
+
 std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
     if (!digitsOnly(code))
         return std::nullopt;

@@ -302,22 +302,14 @@ void ReceiptDevices::printGuestBill(const TBon& bill, const Operator& op, bool a
     if (!printer || (afterReceipt && !m_settings.printSmetka) || bill.summary.empty())
         return;
     homeReceiptPort(); // whatever a stand ticket left
-    auto pieces = [](const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string piece; std::getline(in, piece, ';');)
-            if (!piece.empty())
-                lines.push_back(piece);
-        return lines;
-    };
-    std::vector<std::string> header = pieces(m_settings.header);
+    std::vector<std::string> header = m_settings.headerLines();
     header.push_back("");
     header.push_back(formatText("Оператор: %-18s", op.name));
     header.push_back(formatText("No:%06d %21s", bill.billNumber,
                                 common::formatDateTime("hh:nn dd/mm/yyyy", common::Timestamp::now())));
     header.push_back(formatText("Маса:%02d   Клиент:%02d", bill.table, bill.guest));
     printer->SetBonHeader(header);
-    printer->SetBonFooter(pieces(m_settings.footer));
+    printer->SetBonFooter(m_settings.footerLines());
     printer->InitFiscalPrinter();
     if (!printer->OpenFiscalBon("", "", "", 1))
         return;
@@ -337,6 +329,25 @@ void ReceiptDevices::printGuestBill(const TBon& bill, const Operator& op, bool a
     printer->CloseFiscalBon();
     if (m_settings.cutPaper)
         printer->WriteEscPos("\x1B\x6D");
+}
+
+TextReceiptOutcome ReceiptDevices::printTextReceipt(const TextReceipt& receipt) {
+    vmCustomFiscalPrinter* printer = m_comp.ReceiptPrinter;
+    if (!printer)
+        return TextReceiptOutcome::NoPrinter;
+    try {
+        homeReceiptPort(); // whatever a stand ticket left
+        printer->SetBonHeader(receipt.header);
+        printer->SetBonFooter(receipt.footer);
+        printer->InitFiscalPrinter(); // the text printers have nothing to initialise and say so
+        bool sent = printer->OpenFiscalBon("", "", "", 1);
+        for (std::size_t i = 0; sent && i < receipt.lines.size(); ++i)
+            sent = printer->WriteEscPos(receipt.lines[i]);
+        sent = sent && printer->CloseFiscalBon() && (!m_settings.cutPaper || printer->WriteEscPos("\x1B\x6D"));
+        return sent ? TextReceiptOutcome::Printed : TextReceiptOutcome::Failed;
+    } catch (const DeviceError&) {
+        return TextReceiptOutcome::Failed;
+    }
 }
 
 ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened, const std::string& why) {

@@ -10,8 +10,9 @@
 namespace velmora::pos {
 
 // The register's receipt devices: the fiscal printer and the receipt printer that tillo.ini switches
-// on, opened at start-up, and the fiscal receipt of a closed bill printed on the one in use.
-class ReceiptDevices : public Receipts {
+// on, opened at start-up, and the fiscal receipt of a closed bill printed on the one in use; the
+// register's reports on the receipt printer.
+class ReceiptDevices : public Receipts, public ReportPrinter {
 public:
     explicit ReceiptDevices(PosSettings settings) : m_settings(std::move(settings)) {}
 
@@ -30,6 +31,8 @@ public:
     // number, moment, table and guest, the card, the lines, the service line, the total; the paper cut
     // with CutPaper. After a fiscal receipt only with PrintSmetka.
     void printGuestBill(const TBon& bill, const Operator& op, bool afterReceipt) override;
+    // On the receipt printer, back on its own port; the paper cut with CutPaper.
+    TextReceiptOutcome printTextReceipt(const TextReceipt& receipt) override;
 
     devices::TFormComp& holder() { return m_comp; }
     // The receipt printer back on its own port with the line settings of ESC_POS (after a stand's port).

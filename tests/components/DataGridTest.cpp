@@ -104,6 +104,26 @@ TEST_F(DataGridTest, FooterSumsEveryRowNotOnlyThoseFetched) {
     EXPECT_EQ(other.footerText(1), "3.75");
 }
 
+// Totals the caller read and formatted itself stay under their columns through a change of rows, until
+// the grid is asked to sum again.
+TEST(DataGridFooterTest, ShowsTheTotalsItIsGiven) {
+    QStandardItemModel rows(0, 3);
+    rows.appendRow({new QStandardItem("a"), new QStandardItem("1.005"), new QStandardItem("2")});
+    DataGrid grid;
+    grid.setModel(&rows);
+    grid.setFooterTexts({"", "1.01", "2.000"});
+    EXPECT_EQ(grid.footerText(1), "1.01");
+    EXPECT_EQ(grid.footerText(2), "2.000");
+    grid.setModel(&rows);
+    grid.refreshFooter();
+    EXPECT_EQ(grid.footerText(1), "1.01");
+    grid.setSumColumns({2});
+    EXPECT_EQ(grid.footerText(1), "");
+    EXPECT_EQ(grid.footerText(2), "2");
+    grid.setFooterTexts({});
+    EXPECT_EQ(grid.footerText(2), "");
+}
+
 TEST_F(DataGridTest, RecordNumbersAndAlternatingColours) {
     QTableView& view = grid.view();
     EXPECT_EQ(model.headerData(9, Qt::Vertical).toInt(), 10);

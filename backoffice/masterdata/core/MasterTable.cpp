@@ -6,6 +6,7 @@
 
 #include "backoffice/shell/core/Counters.h"
 #include "backoffice/shell/core/UserRights.h"
+#include "common/DateFormat.h"
 #include "common/Password.h"
 #include "common/Text.h"
 #include "db/Statement.h"
@@ -21,6 +22,9 @@ const MasterField& fieldNamed(const MasterTableDef& def, const std::string& name
     throw std::logic_error("no field " + name + " in " + def.table);
 }
 
+// How a date reads and is typed in the editors.
+constexpr std::string_view DateText = common::DataFormatChoices[0];
+
 constexpr int ShortestPassword = 4;
 const char* const PasswordTooShort = "Паролата е по малка от 4 символа";
 
@@ -29,25 +33,17 @@ bool isPassword(const MasterField& field) { return field.kind == MasterField::Ki
 // Kept in a text column.
 bool isTextual(const MasterField& field) {
     using Kind = MasterField::Kind;
-    return field.kind == Kind::Text || field.kind == Kind::Password || field.kind == Kind::Rights ||
-           field.kind == Kind::Counter;
+    return field.kind == Kind::Text || field.kind == Kind::Entry || field.kind == Kind::Password ||
+           field.kind == Kind::Rights || field.kind == Kind::Counter;
 }
 
 } // namespace
 
-std::string MasterTable::listSelect() const {
+std::string MasterTable::listSelect(const MasterTableDef& def) {
     std::string sql = "select ";
-    for (const MasterColumn& column : m_def.columns)
+    for (const MasterColumn& column : def.columns)
         sql += (column.expression.empty() ? column.field : column.expression + " as " + column.field) + ", ";
-    std::vector<db::Value> params;
-    const std::string scope = inScope(params);
-    return sql + "FLD_ID from " + m_def.table + (scope.empty() ? "" : " where" + scope.substr(4));
-}
-
-std::vector<db::Value> MasterTable::listParams() const {
-    std::vector<db::Value> params;
-    inScope(params);
-    return params;
+    return sql + "FLD_ID from " + def.table;
 }
 
 std::vector<std::string> MasterTable::counterNames() const {
@@ -73,9 +69,11 @@ void MasterTable::checkCounters(const MasterRecord& values) const {
             throw MasterRefused("Брояч „" + value.asString() + "“ няма в базата данни.");
 }
 
-MasterRecord MasterTable::load(int id) const {
+MasterRecord MasterTable::read(const std::vector<MasterField>& fields, int id) const {
+    if (fields.empty())
+        return {};
     std::string sql = "select FLD_ID";
-    for (const MasterField& field : m_def.fields)
+    for (const MasterField& field : fields)
         if (!isPassword(field)) // never read back: the editor shows an empty box
             sql += ", " + field.name;
     std::vector<db::Value> params{id};
@@ -84,22 +82,54 @@ MasterRecord MasterTable::load(int id) const {
     if (!row)
         throw MasterConflict("Записът е изтрит от друг потребител.");
     MasterRecord record;
-    for (const MasterField& field : m_def.fields)
+    for (const MasterField& field : fields)
         record[field.name] = isPassword(field) ? db::Value("") : (*row)[field.name];
     return record;
 }
 
+MasterRecord MasterTable::load(int id) const { return read(m_def.fields, id); }
+
+MasterRecord MasterTable::loadStatus(int id) const { return read(m_def.status, id); }
+
 MasterRecord MasterTable::blank() const {
     MasterRecord record;
-    for (const MasterField& field : m_def.fields)
-        record[field.name] = isTextual(field) ? db::Value("") : db::Value(0);
+    for (const MasterField& field : m_def.fields) {
+        db::Value& value = record[field.name] = field.initial;
+        if (!value.isNull())
+            continue;
+        if (field.kind == MasterField::Kind::Date)
+            value = common::Date::today();
+        else if (field.kind == MasterField::Kind::Entry)
+            value = entries(field, record).front(); // the field it follows comes first
+        else if (isTextual(field))
+            value = "";
+        else
+            value = 0;
+    }
     return record;
+}
+
+const std::vector<std::string>& MasterTable::entries(const MasterField& field, const MasterRecord& values) {
+    const auto& lists = field.entriesByChoice;
+    const auto followed = values.find(field.entriesFollow);
+    const std::int64_t index = followed == values.end() ? 0 : followed->second.asInt64();
+    return lists.at(index >= 0 && index < static_cast<std::int64_t>(lists.size()) ? index : 0);
+}
+
+int MasterTable::entryShown(const MasterField& field, const MasterRecord& values) {
+    const auto& list = entries(field, values);
+    const auto stored = values.find(field.name);
+    for (std::size_t i = 0; stored != values.end() && i < list.size(); ++i)
+        if (list[i] == stored->second.asString())
+            return static_cast<int>(i);
+    return 0;
 }
 
 db::Value MasterTable::parse(const MasterField& field, const std::string& text) {
     const QString typed = QString::fromStdString(text).trimmed();
     switch (field.kind) {
-    case MasterField::Kind::Text: {
+    case MasterField::Kind::Text:
+    case MasterField::Kind::Entry: {
         QString kept = QString::fromStdString(text);
         if (field.upperCase)
             kept = kept.toUpper();
@@ -141,6 +171,14 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
             throw MasterRefused("„" + field.caption + "“: въведете число.");
         return *value;
     }
+    case MasterField::Kind::Date: {
+        if (typed.isEmpty())
+            return {};
+        const auto date = common::parseDate(typed.toStdString(), DateText);
+        if (!date)
+            throw MasterRefused("„" + field.caption + "“: въведете дата (" + std::string(DateText) + ").");
+        return *date;
+    }
     }
     return {};
 }
@@ -150,6 +188,8 @@ std::string MasterTable::format(const MasterField& field, const db::Value& value
         return value.asDecimal().toString(field.decimals);
     if (isTextual(field))
         return value.asString();
+    if (field.kind == MasterField::Kind::Date)
+        return value.isNull() ? "" : common::formatDate(DateText, value.asDate());
     return std::to_string(value.asInt64());
 }
 
@@ -176,11 +216,11 @@ std::string MasterTable::asLoaded(const MasterRecord& loaded, std::vector<db::Va
     return where;
 }
 
-int MasterTable::insert(const MasterRecord& values) {
+int MasterTable::insert(const MasterRecord& values, const MasterRecord& placed) {
     std::string columns = "FLD_ID";
     std::string marks = "0";
     std::vector<db::Value> params;
-    for (const auto* fixed : {&m_def.insertedWith, &m_def.scope})
+    for (const auto* fixed : {&m_def.insertedWith, &m_def.scope, &placed})
         for (const auto& [name, value] : *fixed) {
             columns += ", " + name;
             marks += ", ?";

@@ -7,10 +7,15 @@ namespace velmora::backoffice {
 
 using Kind = MasterField::Kind;
 
+namespace {
+
+MasterField text(const char* name, const char* caption, int maxLength) {
+    return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
+}
+
+} // namespace
+
 const MasterTableDef& contractorsPage() {
-    const auto text = [](const char* name, const char* caption, int maxLength) {
-        return MasterField{.name = name, .caption = caption, .maxLength = maxLength};
-    };
     static const MasterTableDef def{
         .table = "TBL_CONTR",
         .title = "Контрагенти",
@@ -43,6 +48,42 @@ const MasterTableDef& contractorsPage() {
                        {"TBL_SELL", "FLD_CLIENT", "продажби"},
                        {"TBL_PAY", "FLD_CONTR", "плащания"},
                        {"TBL_STOCK_BOOK", "FLD_CONTR", "складовия дневник"}},
+    };
+    return def;
+}
+
+const MasterTableDef& clientCardsPage() {
+    const auto shown = [](const char* name, const char* caption, Kind kind) {
+        return MasterField{.name = name, .caption = caption, .kind = kind, .decimals = 3};
+    };
+    static const MasterTableDef def{
+        .table = "TBL_CLCARD",
+        .title = "Клиентски карти",
+        .editorCaption = "Клиентски карти",
+        .newCaption = "Нова",
+        .exportName = "clcard",
+        .columns = {{"Карта номер", "FLD_CARD_NUM"},
+                    {"Клиент", "FLD_NAME"},
+                    {"Сума", "FLD_TOTAL", 2},
+                    {"Точки", "FLD_POINTS"}},
+        .fields = {text("FLD_CARD_NUM", "Карта номер", 13),
+                   {.name = "FLD_START_DATA", .caption = "Издадена на", .kind = Kind::Date},
+                   {.name = "FLD_END_DATA", .caption = "Валидна до", .kind = Kind::Date},
+                   text("FLD_VATNUM", "ЕГН", 10),
+                   text("FLD_NAME", "Клиент", 36),
+                   text("FLD_TOWN", "Град", 36),
+                   text("FLD_ADRRESS", "Адрес", 36),
+                   text("FLD_PHONE", "Телефон", 36),
+                   {.name = "FLD_TYPE_DSC", .caption = "Тип отстъпка", .kind = Kind::Choice,
+                    .choices = {"По таблица", "Зададена"}, .initial = 1},
+                   {.name = "FLD_DSC", .caption = "Отсъпка %", .kind = Kind::Decimal},
+                   text("FLD_NOTE", "Бележки", 64)},
+        // The register keeps the totals of a card; a new card starts them at nought.
+        .insertedWith = {{"FLD_TOTAL_DSC", 0}, {"FLD_TOTAL", 0}, {"FLD_POINTS", "0"}},
+        .status = {shown("FLD_LAST_BUY", "Посл. покупка", Kind::Date),
+                   shown("FLD_TOTAL", "Оборот", Kind::Decimal),
+                   shown("FLD_TOTAL_DSC", "Сума отст.", Kind::Decimal),
+                   shown("FLD_POINTS", "Точки", Kind::Text)},
     };
     return def;
 }
@@ -99,7 +140,10 @@ const MasterTableDef& standsPage() {
         .columns = {{"Щанд", "FLD_NAME"}},
         .fields = {{.name = "FLD_NAME", .caption = "Щанд", .maxLength = 32},
                    {.name = "FLD_PORT_TYPE", .caption = "Тип", .kind = Kind::Choice, .choices = {"Принтер", "Comm"}},
-                   {.name = "FLD_PORT", .caption = "Порт", .maxLength = 64}},
+                   {.name = "FLD_PORT", .caption = "Порт", .kind = Kind::Entry, .maxLength = 64,
+                    .entriesFollow = "FLD_PORT_TYPE",
+                    .entriesByChoice = {{"LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6"},
+                                        {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}}}},
         .references = {{"TBL_STOKI", "FLD_STAND", "стоки"}, {"TBL_MENU_ITEMS", "FLD_STAND", "редове от менюто"}},
     };
     return def;
@@ -232,11 +276,11 @@ const std::vector<NomenclatureTab>& nomenclatureTabs() {
     // "Меню" is kept by its own module and is not a tab here.
     static const std::vector<NomenclatureTab> tabs{
         {"Контрагенти", &contractorsPage()},
-        {"Клиентски карти"},
+        {"Клиентски карти", &clientCardsPage()},
         {"Мерки", &unitsPage()},
         {"Търговски марки", &trademarksPage()},
         {"Описания", &descriptionsPage()},
-        {"Групи"},
+        {"Групи", nullptr, TabView::GroupTree},
         {"Щандове", &standsPage()},
     };
     return tabs;
@@ -245,7 +289,7 @@ const std::vector<NomenclatureTab>& nomenclatureTabs() {
 const std::vector<NomenclatureTab>& systemTabs() {
     static const std::vector<NomenclatureTab> tabs{
         {"Документи", &documentKindsPage()},
-        {"Броячи", nullptr, true},
+        {"Броячи", nullptr, TabView::Counters},
         {"Отстъпки", &discountsPage()},
         {"Потребители", &usersPage()},
         {"Оператори каси", &cashUsersPage()},

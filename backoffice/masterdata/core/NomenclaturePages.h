@@ -7,11 +7,14 @@
 
 namespace velmora::backoffice {
 
+// What a tab shows besides a page of the shared pattern.
+enum class TabView { Page, GroupTree, Counters };
+
 // One tab of a nomenclature frame: its caption and, once built, the page it holds.
 struct NomenclatureTab {
     std::string caption;
-    const MasterTableDef* page = nullptr; // nullptr: the tab says it is not yet available
-    bool counters = false;                // the counters page: the database's generators, not a table
+    const MasterTableDef* page = nullptr; // a Page tab without one says it is not yet available
+    TabView view = TabView::Page;
 };
 
 // The tabs of module 10 ("Номенклатура") and of module 19 ("Системни"), in order.
@@ -22,6 +25,7 @@ const std::vector<NomenclatureTab>& tabsOfModule(int module);
 
 // The pages built so far.
 const MasterTableDef& contractorsPage();
+const MasterTableDef& clientCardsPage();
 const MasterTableDef& unitsPage();
 const MasterTableDef& trademarksPage();
 const MasterTableDef& descriptionsPage();

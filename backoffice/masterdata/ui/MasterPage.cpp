@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +17,10 @@
 #include <algorithm>
 
 #include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/masterdata/ui/ContractorFilterBar.h"
 #include "backoffice/masterdata/ui/CountersPage.h"
 #include "backoffice/masterdata/ui/RightsGrid.h"
+#include "backoffice/masterdata/ui/TPageSystemGroup.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
 #include "db/Error.h"
@@ -52,9 +55,10 @@ void layOutPage(QWidget& page, QHBoxLayout* buttons, components::DataGrid* grid)
     layout->addWidget(grid, 1);
 }
 
-MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent)
+MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent,
+                           MasterRecord placed)
     : QDialog(parent), m_table(table), m_prompter(prompter), m_id(id),
-      m_loaded(id ? table.load(*id) : table.blank()) {
+      m_loaded(id ? table.load(*id) : table.blank()), m_placed(std::move(placed)) {
     setWindowTitle(text(table.def().editorCaption));
     auto* form = new QFormLayout;
     RightsGrid* rightsGrid = nullptr;
@@ -81,11 +85,15 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
             box->setChecked(value.asInt64() != 0);
             control = box;
             form->addRow(box);
-        } else if (field.kind == MasterField::Kind::Choice) {
+        } else if (field.kind == MasterField::Kind::Choice || field.kind == MasterField::Kind::Entry) {
             auto* box = new QComboBox;
-            for (const std::string& choice : field.choices)
+            const bool isEntry = field.kind == MasterField::Kind::Entry;
+            for (const std::string& choice : isEntry ? MasterTable::entries(field, m_loaded) : field.choices)
                 box->addItem(text(choice));
-            box->setCurrentIndex(std::clamp<int>(value.asInt32(), 0, box->count() - 1));
+            box->setCurrentIndex(isEntry ? MasterTable::entryShown(field, m_loaded)
+                                         : std::clamp<int>(value.asInt32(), 0, box->count() - 1));
+            if (isEntry)
+                followChoice(field, box);
             control = box;
             form->addRow(text(field.caption), box);
         } else {
@@ -111,11 +119,6 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
             connect(owner, &QComboBox::currentIndexChanged, this, follow);
             follow(owner->currentIndex());
         }
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(tr("Запис"), QDialogButtonBox::AcceptRole)->setObjectName("save");
-    buttons->addButton(tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &MasterEditor::save);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     if (rightsGrid) {
         auto* tabs = new QTabWidget;
@@ -127,7 +130,39 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
     } else {
         layout->addLayout(form);
     }
+    if (!table.def().status.empty())
+        layout->addWidget(statusBox(id ? table.loadStatus(*id) : MasterRecord{}));
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(tr("Запис"), QDialogButtonBox::AcceptRole)->setObjectName("save");
+    buttons->addButton(tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
+    connect(buttons, &QDialogButtonBox::accepted, this, &MasterEditor::save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void MasterEditor::followChoice(const MasterField& field, QComboBox* entries) {
+    // The followed choice comes earlier in the page's fields, so its control is already made.
+    auto* followed = qobject_cast<QComboBox*>(m_controls.at(field.entriesFollow));
+    connect(followed, &QComboBox::currentIndexChanged, entries, [&field, entries](int index) {
+        entries->clear();
+        for (const std::string& entry : MasterTable::entries(field, {{field.entriesFollow, index}}))
+            entries->addItem(text(entry));
+        entries->setCurrentIndex(0);
+    });
+}
+
+QWidget* MasterEditor::statusBox(const MasterRecord& status) {
+    auto* box = new QGroupBox(tr("Статус"));
+    box->setObjectName("status");
+    auto* form = new QFormLayout(box);
+    for (const MasterField& field : m_table.def().status) {
+        const auto value = status.find(field.name);
+        auto* shown = new QLineEdit(value == status.end() ? QString() : text(MasterTable::format(field, value->second)));
+        shown->setReadOnly(true);
+        shown->setObjectName(text(field.name));
+        form->addRow(text(field.caption), shown);
+    }
+    return box;
 }
 
 MasterRecord MasterEditor::typed() const {
@@ -142,7 +177,8 @@ MasterRecord MasterEditor::typed() const {
         else if (auto* box = qobject_cast<QCheckBox*>(control))
             typedText = box->isChecked() ? "1" : "0";
         else if (auto* combo = qobject_cast<QComboBox*>(control))
-            typedText = std::to_string(combo->currentIndex());
+            typedText = field.kind == MasterField::Kind::Entry ? combo->currentText().toStdString()
+                                                                : std::to_string(combo->currentIndex());
         else
             typedText = qobject_cast<QLineEdit*>(control)->text().toStdString();
         record[field.name] = MasterTable::parse(field, typedText);
@@ -162,7 +198,7 @@ void MasterEditor::save() {
         if (m_id)
             m_table.update(*m_id, m_loaded, edited);
         else
-            m_table.insert(edited);
+            m_id = m_table.insert(edited, m_placed);
         accept();
     } catch (const std::exception& e) {
         // Nothing was written (the transaction is rolled back): the page shows the table as it is.
@@ -171,28 +207,51 @@ void MasterEditor::save() {
     }
 }
 
-MasterPage::MasterPage(db::Transaction& trans, const MasterTableDef& def, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), m_table(trans, def), m_prompter(prompter), m_grid(new components::DataGrid) {
+MasterList::MasterList(db::Transaction& tr, const MasterTableDef& def, Prompter& prompter, QObject* owner)
+    : m_def(def), m_grid(new components::DataGrid) {
     std::vector<components::QueryModel::Column> columns;
     for (const MasterColumn& column : def.columns)
         columns.push_back({text(column.title), column.field, column.decimals});
     columns.push_back({"", "FLD_ID"}); // hidden: the key of the row chosen
-    m_model = new components::QueryModel(trans, std::move(columns), this);
-    connect(m_model, &components::QueryModel::readFailed, this,
-            [this](const QString& message) { m_prompter.message(message.toStdString()); });
+    m_model = new components::QueryModel(tr, std::move(columns), owner);
+    QObject::connect(m_model, &components::QueryModel::readFailed, owner,
+                     [&prompter](const QString& message) { prompter.message(message.toStdString()); });
     m_grid->setModel(m_model);
     m_grid->setTitle(text(def.title));
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
+}
+
+void MasterList::refresh(const db::SqlFilter& filter) {
+    db::SqlFilter scoped = filter;
+    for (const auto& [column, value] : m_def.scope) // the page's own rows only
+        scoped.add(column + " = ?", {value});
+    m_model->setQuery(MasterTable::listSelect(m_def) + scoped.where(), scoped.params());
+    for (std::size_t i = 0; i < m_def.columns.size(); ++i)
+        if (m_def.columns[i].field == m_def.orderBy)
+            m_model->sort(static_cast<int>(i));
+    m_grid->view().setColumnHidden(m_model->columnCount() - 1, true); // the key
+    m_grid->refreshFooter();
+}
+
+std::optional<int> MasterList::currentId() const {
+    const QModelIndex current = m_grid->view().currentIndex();
+    if (!current.isValid() || m_model->rowCount() == 0)
+        return std::nullopt;
+    return m_model->value(current.row(), m_model->columnCount() - 1).asInt32();
+}
+
+MasterPage::MasterPage(db::Transaction& trans, const MasterTableDef& def, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), m_table(trans, def), m_prompter(prompter), m_list(trans, def, prompter, this) {
+    connect(&grid().view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
 
     auto* bar = new QHBoxLayout;
     addPageButton(*bar, *this, m_prompter, "edit", tr("Редактиране"), [this] { editCurrent(); });
-    addPageButton(*bar, *this, m_prompter, "new", tr("Нов"), [this] { addNew(); });
+    addPageButton(*bar, *this, m_prompter, "new", text(def.newCaption), [this] { addNew(); });
     addPageButton(*bar, *this, m_prompter, "delete", tr("Изтриване"), [this] { deleteCurrent(); });
-    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { m_grid->printPreview(); });
+    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { grid().printPreview(); });
     if (!def.exportName.empty())
         addPageButton(*bar, *this, m_prompter, "export", tr("E"),
-                      [this] { m_grid->exportWithDialog(text(m_table.def().exportName)); });
-    layOutPage(*this, bar, m_grid);
+                      [this] { grid().exportWithDialog(text(m_table.def().exportName)); });
+    layOutPage(*this, bar, &grid());
     refresh();
 }
 
@@ -200,22 +259,13 @@ MasterPage::~MasterPage() = default;
 
 QPushButton* MasterPage::button(const QString& name) const { return findChild<QPushButton*>(name); }
 
-void MasterPage::refresh() {
-    m_model->setQuery(m_table.listSelect(), m_table.listParams());
-    const auto& columns = m_table.def().columns;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].field == m_table.def().orderBy)
-            m_model->sort(static_cast<int>(i));
-    m_grid->view().setColumnHidden(m_model->columnCount() - 1, true); // the key
-    m_grid->refreshFooter();
+void MasterPage::setFilterBar(QWidget* bar, std::function<db::SqlFilter()> conditions) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    m_conditions = std::move(conditions);
+    refresh();
 }
 
-std::optional<int> MasterPage::currentId() const {
-    const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid() || m_model->rowCount() == 0)
-        return std::nullopt;
-    return m_model->value(current.row(), m_model->columnCount() - 1).asInt32();
-}
+void MasterPage::refresh() { m_list.refresh(m_conditions ? m_conditions() : db::SqlFilter{}); }
 
 void MasterPage::runEditor(std::optional<int> id) {
     MasterEditor editor(m_table, m_prompter, id, this);
@@ -226,12 +276,12 @@ void MasterPage::runEditor(std::optional<int> id) {
 void MasterPage::addNew() { runEditor(std::nullopt); }
 
 void MasterPage::editCurrent() {
-    if (const auto id = currentId())
+    if (const auto id = m_list.currentId())
         runEditor(id);
 }
 
 void MasterPage::deleteCurrent() {
-    const auto id = currentId();
+    const auto id = m_list.currentId();
     if (!id)
         return;
     const MasterRecord loaded = m_table.load(*id);
@@ -253,10 +303,18 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
     auto* frame = new QTabWidget(parent);
     frame->setObjectName("nomenclatureFrame");
     for (const NomenclatureTab& tab : tabs) {
-        if (tab.page) {
-            frame->addTab(new MasterPage(trans, *tab.page, prompter), text(tab.caption));
-        } else if (tab.counters) {
+        if (tab.view == TabView::GroupTree) {
+            frame->addTab(new TPageSystemGroup(trans, prompter), text(tab.caption));
+        } else if (tab.view == TabView::Counters) {
             frame->addTab(new CountersPage(trans, prompter), text(tab.caption));
+        } else if (tab.page) {
+            auto* page = new MasterPage(trans, *tab.page, prompter);
+            if (tab.page == &contractorsPage()) {
+                auto* bar = new ContractorFilterBar(ContractorFilter::TypeMatch::Exact);
+                QObject::connect(bar, &ContractorFilterBar::changed, page, &MasterPage::refresh);
+                page->setFilterBar(bar, [bar] { return bar->conditions(); });
+            }
+            frame->addTab(page, text(tab.caption));
         } else {
             auto* notYet = new QLabel(QObject::tr("%1\n\nТази страница още не е налична.").arg(text(tab.caption)));
             notYet->setObjectName("notAvailable");
@@ -268,6 +326,8 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
     QObject::connect(frame, &QTabWidget::currentChanged, frame, [frame](int index) {
         if (auto* page = qobject_cast<MasterPage*>(frame->widget(index)))
             page->refresh();
+        else if (auto* groups = qobject_cast<TPageSystemGroup*>(frame->widget(index)))
+            groups->refresh();
         else if (auto* counters = qobject_cast<CountersPage*>(frame->widget(index)))
             counters->refresh();
     });

@@ -39,6 +39,11 @@ std::string typedFor(const MasterField& field, int variant) {
     }
     case MasterField::Kind::Counter:
         return variant ? "DOST_COUNTER_GEN" : "";
+    case MasterField::Kind::Date:
+        return variant ? "01.02.2027" : "15.03.2026";
+    case MasterField::Kind::Entry:
+        // The choice it follows is typed with the same variant as its index.
+        return field.entriesByChoice.at(variant).at(1);
     }
     return {};
 }
@@ -101,10 +106,8 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
         EXPECT_EQ(table.load(neighbour), shown(*def, 0));
 
         // The list shows the row with its key last.
-        db::Statement list(tr, table.listSelect() + (def->scope.empty() ? " where" : " and") + " FLD_ID = ?");
-        std::vector<db::Value> params = table.listParams();
-        params.push_back(id);
-        list.openWith(params);
+        db::Statement list(tr, table.listSelect() + " where FLD_ID = ?");
+        list.open(id);
         ASSERT_TRUE(list.fetch());
         EXPECT_EQ(list.row()[list.row().size() - 1].asInt32(), id);
         list.close();
@@ -146,7 +149,7 @@ TEST_F(MasterTableTest, ARowThatStockItemsMenuLinesOrPaymentsReferToIsNotDeleted
 TEST_F(MasterTableTest, OfTwoSessionsEditingOneRowTheSecondSaveIsRefusedAndTheFirstKept) {
     db::Database otherDatabase = file.connect();
     db::Transaction otherTr{otherDatabase};
-    for (const MasterTableDef* def : {&standsPage(), &discountsPage(), &unitsPage()}) {
+    for (const MasterTableDef* def : {&standsPage(), &discountsPage(), &unitsPage(), &clientCardsPage()}) {
         SCOPED_TRACE(def->table);
         MasterTable first(tr, *def);
         MasterTable second(otherTr, *def);
@@ -180,4 +183,81 @@ TEST(MasterFieldTest, TypedTextIsReadOrRefusedWithTheReason) {
     EXPECT_THROW(MasterTable::parse(sum, "12,5a"), MasterRefused);
     EXPECT_THROW(MasterTable::parse(flag, "x"), MasterRefused);
     EXPECT_EQ(MasterTable::format(sum, MasterTable::parse(sum, "3")), "3.00");
+}
+
+TEST_F(MasterTableTest, ANewClientCardStartsTodayWithAGivenDiscountAndItsTotalsAreShownNeverWritten) {
+    MasterTable cards(tr, clientCardsPage());
+    const MasterRecord blank = cards.blank();
+    EXPECT_EQ(blank.at("FLD_START_DATA").asDate(), common::Date::today());
+    EXPECT_EQ(blank.at("FLD_END_DATA").asDate(), common::Date::today());
+    EXPECT_EQ(blank.at("FLD_TYPE_DSC").asInt32(), 1); // "Зададена"
+    EXPECT_EQ(blank.at("FLD_CARD_NUM").asString(), "");
+
+    MasterRecord typed = blank;
+    typed["FLD_CARD_NUM"] = "2200000000039";
+    typed["FLD_NAME"] = "Иван Иванов";
+    typed["FLD_DSC"] = common::Decimal::fromString("7.5");
+    const int id = cards.insert(typed);
+    const MasterRecord status = cards.loadStatus(id);
+    EXPECT_TRUE(status.at("FLD_LAST_BUY").isNull());
+    EXPECT_EQ(status.at("FLD_TOTAL").asDecimal().toString(3), "0.000");
+    EXPECT_EQ(status.at("FLD_TOTAL_DSC").asDecimal().toString(3), "0.000");
+    EXPECT_EQ(status.at("FLD_POINTS").asString(), "0");
+
+    // The register books a sale on the card while the editor is open; saving the editor keeps it.
+    const MasterRecord loaded = cards.load(id);
+    db::Database registerDatabase = file.connect();
+    db::Transaction registerTr{registerDatabase};
+    db::exec(registerTr, "update TBL_CLCARD set FLD_TOTAL = 12.5, FLD_POINTS = '3', FLD_LAST_BUY = '2026-12-01' "
+                         "where FLD_ID = ?", id);
+    registerTr.commit();
+    MasterRecord edited = loaded;
+    edited["FLD_PHONE"] = "0888 123 456";
+    cards.update(id, loaded, edited);
+    EXPECT_EQ(cards.load(id), edited);
+    const MasterRecord after = cards.loadStatus(id);
+    EXPECT_EQ(after.at("FLD_TOTAL").asDecimal().toString(3), "12.500");
+    EXPECT_EQ(after.at("FLD_POINTS").asString(), "3");
+    EXPECT_EQ(after.at("FLD_LAST_BUY").asDate(), (common::Date{2026, 12, 1}));
+
+    // The card's limits as the editor reads them.
+    const auto field = [](const std::string& name) {
+        for (const MasterField& f : clientCardsPage().fields)
+            if (f.name == name)
+                return f;
+        throw std::logic_error(name);
+    };
+    EXPECT_THROW(MasterTable::parse(field("FLD_CARD_NUM"), "22000000000391"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(field("FLD_VATNUM"), "80010112345"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(field("FLD_END_DATA"), "31.02.2027"), MasterRefused);
+    EXPECT_EQ(MasterTable::parse(field("FLD_END_DATA"), "28.02.2027").asDate(), (common::Date{2027, 2, 28}));
+    EXPECT_TRUE(MasterTable::parse(field("FLD_END_DATA"), "").isNull());
+    EXPECT_EQ(MasterTable::format(field("FLD_START_DATA"), common::Date{2026, 3, 5}), "05.03.2026");
+}
+
+TEST_F(MasterTableTest, AStandsPortListFollowsThePortTypeAndShowsTheStoredPortOnlyWhenItIsListed) {
+    const MasterField& port = standsPage().fields.at(2);
+    ASSERT_EQ(port.name, "FLD_PORT");
+    const std::vector<std::string> printers{"LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6"};
+    const std::vector<std::string> serial{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"};
+    const struct {
+        int type;
+        const char* stored;
+        const std::vector<std::string>& list;
+        int shown;
+    } cases[] = {
+        {0, "LPT3", printers, 2},     {1, "COM6", serial, 5},       {1, "LPT2", serial, 0},
+        {0, "COM2", printers, 0},     {1, "/dev/ttyUSB0", serial, 0}, {0, "", printers, 0},
+        {7, "COM2", printers, 0}, // a type the list does not know reads as "Принтер"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.stored);
+        const MasterRecord stored{{"FLD_PORT_TYPE", c.type}, {"FLD_PORT", c.stored}};
+        EXPECT_EQ(MasterTable::entries(port, stored), c.list);
+        EXPECT_EQ(MasterTable::entryShown(port, stored), c.shown);
+    }
+    // A new stand starts as a printer on the first port.
+    const MasterRecord blank = MasterTable(tr, standsPage()).blank();
+    EXPECT_EQ(blank.at("FLD_PORT_TYPE").asInt32(), 0);
+    EXPECT_EQ(blank.at("FLD_PORT").asString(), "LPT1");
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -14,17 +15,13 @@
 #include "backoffice/masterdata/ui/MasterPage.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
-#include "tests/backoffice/ui/DialogDriving.h"
+#include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
-using velmora::test::clickSave;
-using velmora::test::retype;
-using velmora::test::ScriptedPrompter;
-using velmora::test::whenOpens;
-using velmora::test::TestDatabase;
+using namespace velmora::test;
 
 namespace {
 
@@ -47,16 +44,16 @@ protected:
 TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
     page.show();
     bool opened = false;
-    whenOpens<MasterEditor>([](MasterEditor&) {}, &opened);
+    whenEditorOpens([](MasterEditor&) {}, &opened);
     page.button("edit")->click(); // an empty list: nothing to edit
     QApplication::processEvents(); // the look for an editor runs now, and finds none
     EXPECT_FALSE(opened);
 
-    whenOpens<MasterEditor>([](MasterEditor& editor) {
+    whenEditorOpens([](MasterEditor& editor) {
         EXPECT_EQ(editor.windowTitle(), "Щанд");
         retype(editor.control("FLD_NAME"), "Бар");
         qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->setCurrentIndex(1);
-        retype(editor.control("FLD_PORT"), "COM2");
+        qobject_cast<QComboBox*>(editor.control("FLD_PORT"))->setCurrentIndex(1);
         clickSave(editor);
         EXPECT_FALSE(editor.isVisible());
     }, &opened);
@@ -71,7 +68,7 @@ TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
 
     // Edited from a double-click on the row; the editor shows what is stored.
     chooseRow(0);
-    whenOpens<MasterEditor>([](MasterEditor& editor) {
+    whenEditorOpens([](MasterEditor& editor) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_NAME"))->text(), "Бар");
         EXPECT_EQ(qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->currentIndex(), 1);
         retype(editor.control("FLD_NAME"), "Кухня");
@@ -97,7 +94,7 @@ TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBo
     const int id = MasterTable(tr, standsPage()).insert({{"FLD_NAME", "Бар"}, {"FLD_PORT_TYPE", 0}, {"FLD_PORT", "LPT1"}});
     page.refresh();
     chooseRow(0);
-    whenOpens<MasterEditor>([&](MasterEditor& editor) {
+    whenEditorOpens([&](MasterEditor& editor) {
         // Meanwhile another back office renames the stand and commits.
         db::Database other = file.connect();
         db::Transaction otherTr{other};
@@ -115,7 +112,7 @@ TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBo
 
     // A number the editor cannot read keeps it open with the reason; nothing is written.
     MasterPage discounts(tr, discountsPage(), prompter);
-    whenOpens<MasterEditor>([](MasterEditor& editor) {
+    whenEditorOpens([](MasterEditor& editor) {
         retype(editor.control("FLD_SUMA"), "10x");
         clickSave(editor);
         EXPECT_TRUE(editor.isVisible());
@@ -123,4 +120,87 @@ TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBo
     discounts.button("new")->click();
     EXPECT_EQ(prompter.messages.back(), "„Сума“: въведете число.");
     EXPECT_EQ(discounts.grid().model()->rowCount(), 0);
+}
+
+TEST_F(MasterPageTest, TheStandEditorOffersThePortsOfItsTypeAndOpensOnTheStoredPortOnlyWhenListed) {
+    const QStringList printers{"LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6"};
+    const QStringList serial{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"};
+    whenEditorOpens([&](MasterEditor& editor) {
+        auto* type = qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"));
+        auto* port = qobject_cast<QComboBox*>(editor.control("FLD_PORT"));
+        EXPECT_EQ(entriesOf(port), printers);
+        EXPECT_EQ(port->currentText(), "LPT1");
+        type->setCurrentIndex(1);
+        EXPECT_EQ(entriesOf(port), serial);
+        EXPECT_EQ(port->currentText(), "COM1");
+        port->setCurrentIndex(4);
+        type->setCurrentIndex(0); // back to a printer: the list starts again at its first port
+        EXPECT_EQ(entriesOf(port), printers);
+        EXPECT_EQ(port->currentText(), "LPT1");
+        type->setCurrentIndex(1);
+        port->setCurrentIndex(2);
+        retype(editor.control("FLD_NAME"), "Бар");
+        clickSave(editor);
+    });
+    page.button("new")->click();
+    EXPECT_EQ(db::query1(tr, "select FLD_PORT from TBL_STANDS").get<std::string>("FLD_PORT"), "COM3");
+
+    // Stored ports as another program or an older version left them.
+    const struct {
+        int type;
+        const char* stored;
+        QString shown;
+    } cases[] = {{1, "COM5", "COM5"}, {0, "LPT2", "LPT2"}, {1, "LPT2", "COM1"}, {0, "/dev/lp0", "LPT1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db::exec(tr, "update TBL_STANDS set FLD_PORT_TYPE = ?, FLD_PORT = ?", c.type, c.stored);
+        tr.commitRetaining();
+        page.refresh();
+        chooseRow(0);
+        bool opened = false;
+        whenEditorOpens([&](MasterEditor& editor) {
+            auto* port = qobject_cast<QComboBox*>(editor.control("FLD_PORT"));
+            EXPECT_EQ(entriesOf(port), c.type ? serial : printers);
+            EXPECT_EQ(port->currentText(), c.shown);
+        }, &opened);
+        page.button("edit")->click();
+        EXPECT_TRUE(opened);
+    }
+}
+
+TEST_F(MasterPageTest, ANewClientCardOpensOnTodayWithAGivenDiscountAndShowsItsTotalsReadOnly) {
+    MasterPage cards(tr, clientCardsPage(), prompter);
+    EXPECT_EQ(cards.button("new")->text(), "Нова");
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    whenEditorOpens([&](MasterEditor& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Клиентски карти");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_START_DATA"))->text(), today);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_END_DATA"))->text(), today);
+        EXPECT_EQ(qobject_cast<QComboBox*>(editor.control("FLD_TYPE_DSC"))->currentText(), "Зададена");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_CARD_NUM"))->maxLength(), 13);
+        auto* total = editor.findChild<QWidget*>("status")->findChild<QLineEdit*>("FLD_TOTAL");
+        ASSERT_NE(total, nullptr);
+        EXPECT_TRUE(total->isReadOnly());
+        retype(editor.control("FLD_CARD_NUM"), "2200000000039");
+        retype(editor.control("FLD_NAME"), "Иван Иванов");
+        retype(editor.control("FLD_END_DATA"), "31.12.2027");
+        clickSave(editor);
+    });
+    cards.button("new")->click();
+    ASSERT_EQ(cards.grid().model()->rowCount(), 1);
+    EXPECT_EQ(cards.grid().model()->index(0, 0).data().toString(), "2200000000039");
+    EXPECT_EQ(cards.grid().model()->index(0, 2).data().toString(), "0.00");
+    EXPECT_EQ(cards.grid().model()->index(0, 3).data().toString(), "0");
+
+    // The register's totals show in the editor of the card.
+    db::exec(tr, "update TBL_CLCARD set FLD_TOTAL = 41.5, FLD_LAST_BUY = '2026-12-01'");
+    tr.commitRetaining();
+    cards.grid().view().setCurrentIndex(cards.grid().model()->index(0, 0));
+    whenEditorOpens([&](MasterEditor& editor) {
+        auto* status = editor.findChild<QWidget*>("status");
+        EXPECT_EQ(status->findChild<QLineEdit*>("FLD_TOTAL")->text(), "41.500");
+        EXPECT_EQ(status->findChild<QLineEdit*>("FLD_LAST_BUY")->text(), "01.12.2026");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_END_DATA"))->text(), "31.12.2027");
+    });
+    cards.button("edit")->click();
 }

@@ -20,7 +20,7 @@
 #include "backoffice/shell/core/Counters.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
-#include "tests/backoffice/ui/DialogDriving.h"
+#include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -29,7 +29,8 @@ using namespace velmora::backoffice;
 using velmora::test::clickSave;
 using velmora::test::retype;
 using velmora::test::ScriptedPrompter;
-using velmora::test::whenOpens;
+using velmora::test::whenDialogOpens;
+using velmora::test::whenEditorOpens;
 using velmora::test::TestDatabase;
 
 namespace {
@@ -98,7 +99,7 @@ TEST(RightsGridTest, ADoubleClickTurnsACellOverAndTheGridGoesToTheStringAndBack)
 TEST_F(UserPagesTest, TheUsersEditorMasksThePasswordRefusesAShortOneAndSavesTheRights) {
     MasterPage page(tr, usersPage(), prompter);
     page.show();
-    whenOpens<MasterEditor>([&](MasterEditor& editor) {
+    whenEditorOpens([&](MasterEditor& editor) {
         EXPECT_EQ(editor.windowTitle(), "Потребители");
         auto* tabs = editor.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
@@ -130,7 +131,7 @@ TEST_F(UserPagesTest, TheUsersEditorMasksThePasswordRefusesAShortOneAndSavesTheR
     for (int r = 0; r < page.grid().model()->rowCount(); ++r)
         if (page.grid().model()->index(r, 0).data().toString() == "Склад")
             chooseRow(page, r);
-    whenOpens<MasterEditor>([&](MasterEditor& editor) {
+    whenEditorOpens([&](MasterEditor& editor) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_PASSWORD"))->text(), "");
         auto* grid = qobject_cast<RightsGrid*>(editor.control("FLD_RIGHTS"));
         EXPECT_EQ(grid->item(UserRights::Stock, 0)->text(), "1");
@@ -147,7 +148,7 @@ TEST_F(UserPagesTest, TheDocumentKindsEditorOffersTheCountersAndThePriceOnlyForS
     page.show();
     EXPECT_EQ(page.grid().model()->index(0, 4).data().toString(), "доставки");
     chooseRow(page, 0);
-    whenOpens<MasterEditor>([&](MasterEditor& editor) {
+    whenEditorOpens([&](MasterEditor& editor) {
         editor.show();
         auto* counters = qobject_cast<QComboBox*>(editor.control("FLD_COUNTER"));
         EXPECT_EQ(counters->currentText(), "INVOICE_COUNTER_GEN");
@@ -180,7 +181,7 @@ TEST_F(UserPagesTest, TheCountersPageListsTheGeneratorsAndMakesANewOne) {
     };
     EXPECT_EQ(valueOf("DOST_COUNTER_GEN"), QString::number(db::currentValue(tr, "DOST_COUNTER_GEN")));
 
-    whenOpens<CounterEditor>([&](CounterEditor& editor) {
+    whenDialogOpens<CounterEditor>([&](CounterEditor& editor) {
         retype(editor.nameEdit(), "1BAD");
         clickSave(editor);
         EXPECT_TRUE(editor.isVisible()); // a name the rules refuse: kept open
