@@ -1,5 +1,6 @@
 #include "backoffice/masterdata/core/NomenclaturePages.h"
 
+#include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/core/UserRights.h"
 #include "db/Statement.h"
 
@@ -299,9 +300,9 @@ const std::vector<NomenclatureTab>& systemTabs() {
 
 const std::vector<NomenclatureTab>& tabsOfModule(int module) {
     static const std::vector<NomenclatureTab> none;
-    if (module == 10)
+    if (module == NomenclatureModule)
         return nomenclatureTabs();
-    if (module == 19)
+    if (module == SystemModule)
         return systemTabs();
     return none;
 }
