@@ -100,6 +100,18 @@ std::optional<std::string> sendDocument(http_t* http, const std::string& queue, 
 
 } // namespace
 
+std::vector<std::string> installedPrinters() {
+    std::vector<std::string> names;
+    const Connection http = connectToServer();
+    if (!http) return names;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance) names.emplace_back(dests[i].name);
+    cupsFreeDests(count, dests);
+    return names;
+}
+
 SpoolResult spoolRaw(const std::string& queue, std::string_view title, std::string_view bytes) {
     SpoolResult result;
     if (bytes.empty()) { // the server would create the job and then refuse its empty document

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::devices {
 
@@ -24,6 +25,10 @@ inline constexpr std::chrono::milliseconds SpoolerTimeout{1000};
 // cancelled, so that it never prints later. The server is the one the CUPS client library names
 // (CUPS_SERVER, cupsSetServer, the client configuration); each exchange waits at most SpoolerTimeout.
 SpoolResult spoolRaw(const std::string& queue, std::string_view title, std::string_view bytes);
+
+// The names of the print server's queues in the order it lists them; empty when there is none or no
+// server answers within SpoolerTimeout.
+std::vector<std::string> installedPrinters();
 
 // The raw ticket printer of one print job: builds the job's bytes (mode codes, lines in the printer
 // code page, the Cyrillic download) and hands them to the spooler in one go with Print().

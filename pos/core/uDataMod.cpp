@@ -281,6 +281,38 @@ CardLookUp TDBase::clientCard(const std::string& number) {
     return found;
 }
 
+int TDBase::currentPeriod() {
+    return reading([&] {
+        return db::query1(lookUps(), "select gen_id(OTCHET_ID_GEN, 0) as V from rdb$database").get<int>("V");
+    });
+}
+
+bool TDBase::periodEnded(int period) {
+    return reading([&] {
+        return currentPeriod() > period &&
+               !db::query01(lookUps(), "select first 1 1 as V from TBL_OTCHET where FLD_CLEAR = ? and FLD_NULL = 0",
+                            period);
+    });
+}
+
+int TDBase::endTurnoverPeriod(int period) {
+    int ended = 0;
+    const CommandResult done =
+        transact([&] { ended = db::query1(mainTransaction(), "SELECT * FROM END_OTCHET").get<int>("FPERIOD"); });
+    if (done.ok())
+        return ended;
+    // A commit whose answer was lost, or a generator moved on by a run that then failed (generators are
+    // outside transactions): only what the database holds now says whether the period ended.
+    bool settled = false;
+    try {
+        settled = periodEnded(period);
+    } catch (const db::Error&) {
+    }
+    if (settled)
+        return period;
+    throw CommandFailure(done.failure, done.message);
+}
+
 std::vector<MenuItem> TDBase::searchItems(const std::string& namePrefix) {
     return reading([&] {
         std::vector<MenuItem> items;

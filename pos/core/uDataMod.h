@@ -80,6 +80,14 @@ public:
     // Menu lines of the working menu whose names begin with the text (item search).
     std::vector<MenuItem> searchItems(const std::string& namePrefix);
 
+    // The current turnover period (the value of OTCHET_ID_GEN the next bill carries).
+    int currentPeriod();
+    // Ends the current turnover period with END_OTCHET as one unit of work (see transact) and returns
+    // the number of the period it ended. Throws CommandFailure when the period stays open. A failure
+    // is settled by looking: `period`, the one being ended, counts as ended once the next bills carry
+    // a later one and none of its rows is open.
+    int endTurnoverPeriod(int period);
+
     // ---- storage of the bill: parts of a unit of work (see transact); each throws on an error ----
     // Loads the open order of the bill's table and guest into the (empty) bill.
     StorageResult loadTableOrder(TBon& bill, const Operator& op);
@@ -114,6 +122,7 @@ public:
     void setFiscal(int billNumber, bool fiscal);
 
 private:
+    bool periodEnded(int period);
     LookUp menuLine(const std::string& where, const std::vector<db::Value>& params);
     // Runs a read; a connection found lost is made again and the read runs once more.
     template <typename Read> auto reading(Read&& read) -> decltype(read());

@@ -55,23 +55,10 @@ std::vector<int> standsWithLines(const TBon& bill, const std::vector<Stand>& sta
     return numbers;
 }
 
-void title(TMatrixPrn& p, const char* text, bool emptyLineAfter) {
-    p.SetDoubleWidth(true);
-    p.PrintLine(TMatrixPrn::Centre(text, TitleWidth));
-    if (emptyLineAfter)
-        p.PrintLine("");
-    p.SetDoubleWidth(false);
-}
-
-void feed(TMatrixPrn& p, int lines) {
-    for (int i = 0; i < lines; ++i)
-        p.PrintLine("");
-}
-
 // The service ticket, or the control ticket under its own title.
 void rawServiceTicket(TMatrixPrn& p, const TicketContext& c, const char* heading) {
     const TBon& bill = c.bill;
-    title(p, heading, true);
+    rawTitle(p, heading, true);
     p.PrintLine(formatText("Оператор: %s               Маса:%2d Клиент:%2d", c.operatorName, bill.table, bill.guest));
     p.PrintLine(formatText("Поръчка %2d No:%06d %39s", bill.orderNumber, bill.orderId, moment(c.now)));
     p.PrintLine(Rule60);
@@ -82,8 +69,8 @@ void rawServiceTicket(TMatrixPrn& p, const TicketContext& c, const char* heading
     p.PrintLine(Rule60);
     p.PrintLine(totalRow("Старо салдо", bill.oldBalance));
     p.PrintLine(totalRow("Ново салдо", bill.newBalance));
-    title(p, "НЕПРИКЛЮЧЕНА СМЕТКА", false);
-    feed(p, c.settings.shiftLine);
+    rawTitle(p, "НЕПРИКЛЮЧЕНА СМЕТКА", false);
+    rawFeed(p, c.settings.shiftLine);
 }
 
 // The operator's words for the runs that failed ("" when none did).
@@ -95,6 +82,19 @@ TicketsResult resultOf(const std::string& failed) {
 
 } // namespace
 
+void rawTitle(TMatrixPrn& p, const std::string& text, bool emptyLineAfter) {
+    p.SetDoubleWidth(true);
+    p.PrintLine(TMatrixPrn::Centre(text, TitleWidth));
+    if (emptyLineAfter)
+        p.PrintLine("");
+    p.SetDoubleWidth(false);
+}
+
+void rawFeed(TMatrixPrn& p, int lines) {
+    for (int i = 0; i < lines; ++i)
+        p.PrintLine("");
+}
+
 void rawKitchenOrderTickets(TMatrixPrn& p, const TicketContext& c) {
     const TBon& bill = c.bill;
     const auto lines = currentOrder(bill);
@@ -105,7 +105,7 @@ void rawKitchenOrderTickets(TMatrixPrn& p, const TicketContext& c) {
     if (c.settings.bonStand) {
         for (int n : standsWithLines(bill, c.stands)) {
             p.SetCondensed(true);
-            title(p, "СЛУЖЕБЕН БОН", false);
+            rawTitle(p, "СЛУЖЕБЕН БОН", false);
             p.PrintLine(formatText("Оператор: %-18s               Маса:%2d Клиент:%2d", c.operatorName, bill.table,
                                    bill.guest));
             p.PrintLine(formatText("No:%06d %25s    %s", bill.orderId, moment(c.now),
@@ -123,7 +123,7 @@ void rawKitchenOrderTickets(TMatrixPrn& p, const TicketContext& c) {
             }
             p.PrintLine(Rule60);
             p.PrintLine(totalRow("Сума", sum));
-            feed(p, c.settings.shiftLine);
+            rawFeed(p, c.settings.shiftLine);
         }
     }
     if (c.settings.bonClient)
@@ -137,7 +137,7 @@ void rawClosedBill(TMatrixPrn& p, const TicketContext& c) {
     if (c.settings.needCyr)
         p.LoadCyrillic();
     p.SetCondensed(true);
-    title(p, "БОН", true);
+    rawTitle(p, "БОН", true);
     p.PrintLine(formatText("Оператор: %s               Маса:%2d Клиент:%2d", c.operatorName, bill.table, bill.guest));
     p.PrintLine(formatText("No:%06d %39s", bill.billNumber, moment(c.now)));
     p.PrintLine(Rule60);
@@ -148,8 +148,8 @@ void rawClosedBill(TMatrixPrn& p, const TicketContext& c) {
     p.PrintLine(Rule60);
     p.PrintLine(totalRow("Сума", bill.total));
     p.PrintLine(Rule60);
-    title(p, "ПРИКЛЮЧЕНА СМЕТКА", false);
-    feed(p, c.settings.shiftLine);
+    rawTitle(p, "ПРИКЛЮЧЕНА СМЕТКА", false);
+    rawFeed(p, c.settings.shiftLine);
 }
 
 TicketsResult StandTickets::printKitchenOrder(const TBon& bill, const Operator& op) {

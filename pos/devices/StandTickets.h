@@ -24,6 +24,11 @@ struct TicketContext {
     common::Timestamp now;
 };
 
+// A title centred in 30 columns in double width, with an empty line after it when asked.
+void rawTitle(devices::TMatrixPrn& printer, const std::string& text, bool emptyLineAfter);
+// Empty lines that bring the last printed line past the tear-off edge (ShiftLine).
+void rawFeed(devices::TMatrixPrn& printer, int lines);
+
 // The raw ticket printer's job for a kitchen order: the stand tickets, the service ticket and the
 // control ticket as BON switches them on.
 void rawKitchenOrderTickets(devices::TMatrixPrn& printer, const TicketContext& c);

@@ -13,8 +13,10 @@
 #include "pos/devices/PrompterDialogs.h"
 #include "pos/devices/ReceiptDevices.h"
 #include "pos/devices/StandTickets.h"
+#include "pos/devices/TurnoverPrints.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/SingleInstance.h"
+#include "pos/ui/TDlgCountSell.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 
@@ -43,7 +45,20 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
         showError(nullptr, QString::fromStdString(session.data().lastError()));
     tickets.setStands(session.stands());
 
+    TurnoverPrints turnoverPrints(session.settings(), devices);
     TMainForm window(session);
+    window.setTurnoverPrinter(turnoverPrints);
+    // "Продажби" of the turnover dialog: the sales count over it.
+    window.onSalesCount = [&] {
+        QWidget* turnover = QApplication::activeModalWidget();
+        {
+            TDlgCountSell dialog(session.data(), session.settings(), devices, turnover);
+            dialog.exec();
+        }
+        // Without a window manager nobody gives the keyboard back to the dialog underneath.
+        if (turnover)
+            turnover->activateWindow();
+    };
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
         guarded(&window, [&] {
             window.showFullScreen();

@@ -16,6 +16,7 @@
 
 #include "pos/ui/Guarded.h"
 #include "pos/ui/KeyMap.h"
+#include "pos/ui/TDlgOborot.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/vmPOSListBox.h"
 
@@ -60,6 +61,7 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
     m_register = std::make_unique<Register>(session, *this, *this);
     m_register->onChanged = [this] { refresh(); };
     m_register->onQuit = [this] { close(); };
+    m_register->onTurnover = [this] { openTurnover(); };
     for (int i = 0; i < 12; ++i) {
         const std::string caption = session.settings().buttonNames[static_cast<std::size_t>(i)];
         if (!caption.empty())
@@ -74,6 +76,7 @@ TMainForm::TMainForm(PosSession& session, QWidget* parent)
     m_receipt->SetCharset(session.settings().charset);
     m_receipt->SetFontName(qs(session.settings().font));
     m_clock = new QTimer(this);
+    m_clock->setObjectName("clock");
     connect(m_clock, &QTimer::timeout, this, [this] { panelTimer(m_clock, &TMainForm::tick); });
     m_clock->start(1000);
     m_numLock = new QTimer(this);
@@ -252,6 +255,20 @@ void TMainForm::refresh() {
 }
 
 void TMainForm::tick() { m_panels[4]->setText(qs(Register::clockText(common::Timestamp::now()))); }
+
+void TMainForm::openTurnover() {
+    m_clock->stop();
+    m_dialogOpen = true;
+    Turnover model(m_session, *m_turnoverPrinter, *this);
+    model.onSalesCount = onSalesCount;
+    {
+        TDlgOborot dialog(model, this);
+        dialog.exec();
+    }
+    m_dialogOpen = false;
+    tick();
+    m_clock->start();
+}
 
 void TMainForm::numLockTick() { m_panels[3]->setText(numLockOn() ? "ON" : "OFF"); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pos/core/Register.h"
+#include "pos/core/Turnover.h"
 
 class QKeyEvent;
 class QLabel;
@@ -38,6 +39,11 @@ public:
 
     // Shows the screen of the register as it is now.
     void refresh();
+    // Where F5's turnover reports print (none set: nowhere).
+    void setTurnoverPrinter(TurnoverPrinter& printer) { m_turnoverPrinter = &printer; }
+    // "Продажби" of the turnover dialog: opens the sales count.
+    std::function<void()> onSalesCount;
+
     // Where the status bar's last panel reads which devices work (and whether all of them do).
     void setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking);
 
@@ -70,6 +76,8 @@ private:
     void chooseSearched();
     void tick();
     void numLockTick();
+    // F5: the turnover dialog, the clock stopped until it closes.
+    void openTurnover();
     // Runs a status panel's update from its timer (see guarded).
     void panelTimer(QTimer* timer, void (TMainForm::*update)());
 
@@ -93,6 +101,8 @@ private:
     QTimer* m_clock = nullptr;
     QTimer* m_numLock = nullptr;
     bool m_dialogOpen = false;
+    NoTurnoverPrinter m_noTurnoverPrinter;
+    TurnoverPrinter* m_turnoverPrinter = &m_noTurnoverPrinter;
 };
 
 } // namespace velmora::pos

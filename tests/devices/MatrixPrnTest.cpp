@@ -261,6 +261,17 @@ TEST_F(MatrixPrnOnCups, AQueueThatCannotPrintRefusesBeforeAJobExists) {
     }
 }
 
+TEST_F(MatrixPrnOnCups, TheInstalledPrintersAreTheServersQueuesAndNoneWithoutAServer) {
+    server->addRawQueue("BAR");
+    server->addRawQueue("KITCHEN");
+    EXPECT_EQ(installedPrinters(), (std::vector<std::string>{"BAR", "GEN", "KITCHEN"}));
+    server->removeQueue("BAR");
+    EXPECT_EQ(installedPrinters(), (std::vector<std::string>{"GEN", "KITCHEN"}));
+    server->stop();
+    EXPECT_EQ(installedPrinters(), std::vector<std::string>{});
+    server->start();
+}
+
 TEST_F(MatrixPrnOnCups, AnEmptyJobIsRefusedBeforeAJobExists) {
     const SpoolResult refused = TMatrixPrn().Print("Маса 1");
     EXPECT_EQ(refused.reason, "опашката за печат GEN: задачата е празна");

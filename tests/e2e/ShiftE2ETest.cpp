@@ -55,7 +55,7 @@ protected:
             *display, TILLO_BINARY,
             TilloProcess::demoIni(file.folder()) + "[FP]\nWORKING=1\nTYPE=5\nPort=" + fiscalPrinter.path() +
                 "\n[ESC_POS]\nWORKING=1\nTYPE=3\nPort=" + receiptPrinter.path() +
-                "\n[Service]\nHasService=1\nPercent=10\n");
+                "\n[Service]\nHasService=1\nPercent=10\n[BON]\nPRINTER=2\n");
     }
 
     // The operator logs in, opens the table (guest 1), types the keys and closes the bill with F10 or
@@ -165,6 +165,33 @@ TEST_F(ShiftE2E, TheBillsAgreeWithTheReceiptsTheGuestBillTheTurnoverAndTheSalesC
     EXPECT_EQ(count.totalQuantity(), dec("8"));
     EXPECT_EQ(count.totalAmount(),
               fromBills[Maria.id].first + fromBills[Ivan.id].first + fromBills[Manager.id].first);
+
+    // ---- F5: the sales count from the turnover dialog, then the day closing with F2 ----
+    const std::size_t printedBefore = receiptPrinter.lines().size();
+    ASSERT_TRUE(tillo->logIn(Manager.code, Manager.password)) << tillo->log();
+    display->press("F5");
+    const auto dialog = display->waitForFocus("Обороти", 30s);
+    ASSERT_TRUE(dialog) << tillo->log();
+    // The manager shows the hidden "Продажби", opens the sales count over the turnover and comes back;
+    // the second toggle hides the totals again, so the report prints the sums.
+    display->press("ctrl+shift+v");
+    display->press("F4");
+    ASSERT_TRUE(display->waitForFocus("Продажби", 30s)) << tillo->log();
+    display->press("Escape");
+    ASSERT_TRUE(display->waitForFocus("Обороти", 30s)) << tillo->log();
+    display->press("ctrl+shift+v");
+    display->press("F2");
+    ASSERT_TRUE(display->waitForFocus("Tillo", 30s)) << tillo->log(); // "Касата е нулирана."
+    display->press("Return");
+    EXPECT_TRUE(display->waitUntilGone(*dialog, 30s)) << tillo->log();
+    EXPECT_TRUE(rows("select 1 from TBL_OTCHET where FLD_NULL = 0").empty());
+    EXPECT_EQ(rows("select FLD_USER from TBL_OTCHET where FLD_NULL = 1 and FLD_ID = 1").size(), 3u);
+    EXPECT_EQ(rows("select gen_id(OTCHET_ID_GEN, 0) as P from rdb$database")[0].get<int>("P"), 2);
+    // The closing report on the receipt printer: one row per operator, the total, marked closed.
+    const auto& report = receiptPrinter.waitForLines(printedBefore + 15, 10s);
+    const auto mark = std::find(report.begin(), report.end(), "      --НУЛИРАНА КАСА--");
+    ASSERT_NE(mark, report.end());
+    EXPECT_EQ(*(mark - 3), common::formatText("        Общо: %7.2f", count.totalAmount()));
 }
 
 } // namespace

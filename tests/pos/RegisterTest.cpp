@@ -350,3 +350,53 @@ TEST_F(RegisterTest, TheAmountPaidShowsTheChangeOrIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// What a hurried or wrong hand types before F10 or F4: letters never reach the field, an amount or a
+// bill number that is not one is refused with the reason, and nothing is stored or printed.
+TEST_F(RegisterTest, AnAmountOrABillNumberThatIsNotOneIsRefused) {
+    prompter.logIns = {{"9", "9999"}};
+    startAs("9", "9999", "[FP]\nWORKING=1\nTYPE=7\n");
+    type("6\n1\n12+");
+    reg->pressButton(pos::FunctionKey::Close); // bill 1, closed today
+    {
+        // The same number stored yesterday is not today's bill 1.
+        db::Database db = file.connect();
+        db::Transaction tr(db);
+        db::Statement(tr, "update TBL_BONITEMS set FLD_DATA = FLD_DATA - 1").execute();
+        tr.commit();
+    }
+    type("5\n1\n12+1+2*34+");
+    ASSERT_EQ(bill().total, dec("13.4"));
+
+    // Letters never enter the amount; the minus is the void key, so no amount can be negative.
+    type("abc-");
+    EXPECT_EQ(screen().code.text, "");
+    EXPECT_EQ(bill().lines.size(), 3u);
+    reg->pressC();
+    for (const char* wrong : {"1.2.3", "99999999"}) {
+        SCOPED_TRACE(wrong);
+        type(wrong);
+        reg->pressButton(pos::FunctionKey::Close);
+        EXPECT_TRUE(screen().infoError);
+        EXPECT_EQ(screen().info, "НЕВАЛИДНА ПЛАТЕНА СУМА! Сметката е 13.40.");
+        reg->pressC();
+    }
+    for (const auto& [number, shown] : {std::pair{"1.5", "ВЪВВДЕТЕ НОМЕР НА БОН"},
+                                        std::pair{"1", "НЕ Е НАМЕРЕН БОН"}}) {
+        SCOPED_TRACE(number);
+        prompter.messages.clear();
+        type(number);
+        reg->pressButton(pos::FunctionKey::Reprint);
+        EXPECT_EQ(screen().info, shown);
+        EXPECT_TRUE(prompter.messages.empty()) << "no question for a bill that is not there";
+        reg->pressC();
+    }
+    EXPECT_EQ(bill().lines.size(), 3u);
+    db::Database db = file.connect();
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from tbl_bon").get<int>("N"), 1);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -108,6 +110,11 @@ bool waitForRunningStatement(const db::ConnectionSettings& settings, const std::
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace velmora::test

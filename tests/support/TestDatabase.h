@@ -22,6 +22,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// The whole file as it is on disk; empty when there is none.
+std::string readFile(const std::string& path);
+
 // A fresh database file for one test. With the schema it is a copy of a database built once per
 // test process from the schema scripts; without it, an empty database.
 class TestDatabase {

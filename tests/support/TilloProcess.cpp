@@ -209,6 +209,19 @@ std::optional<std::string> VirtualDisplay::waitForFocus(const std::string& title
     return found;
 }
 
+std::optional<std::string> VirtualDisplay::pressUntilFocused(const std::vector<std::string>& keys,
+                                                             const std::string& titlePattern, int attempts) const {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        for (const std::string& key : keys)
+            press(key);
+        if (auto window = waitForFocus(titlePattern, 3s))
+            return window;
+    }
+    return std::nullopt;
+}
+
+void VirtualDisplay::focus(const std::string& window) const { xdotool({"windowfocus", "--sync", window}); }
+
 bool VirtualDisplay::waitUntilGone(const std::string& window, std::chrono::milliseconds timeout) const {
     return eventually(timeout, [&] { return !contains(windows("."), window); });
 }

@@ -32,6 +32,15 @@ public:
     std::optional<std::string> waitForFocus(const std::string& titlePattern,
                                             std::chrono::milliseconds timeout,
                                             const std::vector<std::string>& except = {}) const;
+    // Presses the keys in turn until a window whose title matches takes the focus, at most `attempts`
+    // times; its id, or nothing. xdotool lends a key code to a letter the keymap lacks ("ф") for the
+    // moment it presses it, and a program may read that press before it learns the new keymap: a
+    // press that opened nothing is made again.
+    std::optional<std::string> pressUntilFocused(const std::vector<std::string>& keys,
+                                                 const std::string& titlePattern, int attempts = 5) const;
+    // Gives the window the keyboard, as a window manager does for the window a closed dialog belonged to:
+    // without one, the keyboard stays with no window.
+    void focus(const std::string& window) const;
     // Waits until the window is no longer shown; false when the time runs out.
     bool waitUntilGone(const std::string& window, std::chrono::milliseconds timeout) const;
 

@@ -1,5 +1,7 @@
 #include "backoffice/shell/core/OrvaneSettings.h"
 
+#include <algorithm>
+
 namespace velmora::backoffice {
 
 const std::vector<FirmDataKey>& firmDataKeys() {
@@ -49,6 +51,21 @@ OrvaneSettings OrvaneSettings::load(const common::IniFile& ini) {
     return s;
 }
 
+const std::vector<std::string>& OrvaneSettings::vatGroupChoices() {
+    static const std::vector<std::string> choices{"А", "Б", "В", "Г"};
+    return choices;
+}
+
+const std::vector<std::string>& OrvaneSettings::escModelChoices() {
+    static const std::vector<std::string> choices{"IBM", "Epson printers", "HP printers"};
+    return choices;
+}
+
+int OrvaneSettings::choiceIndex(const std::vector<std::string>& choices, const std::string& value) {
+    const auto found = std::find(choices.begin(), choices.end(), value);
+    return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
+}
+
 FirmData OrvaneSettings::loadFirm(const common::IniFile& ini, int firm, const std::string& programFolder) {
     const std::string section = firmSection(firm);
     FirmData f;
@@ -77,6 +94,30 @@ void OrvaneSettings::saveFont(common::IniFile& ini, const FontSettings& font) {
     ini.setString("Font", "Name", font.name);
     ini.setInt("Font", "Size", 8);
     ini.setInt("Font", "CharSet", font.charSet);
+}
+
+void OrvaneSettings::savePreferences(common::IniFile& ini, const OrvaneSettings& s) {
+    ini.setInt("Global", "PLULength", s.pluLength);
+    ini.setInt("Global", "PLUMenuLength", s.pluMenuLength);
+    ini.setBool("Global", "PriceWithVAT", s.priceWithVat);
+    ini.setInt("Global", "DefVATGroup", s.defVatGroup);
+    ini.setInt("Global", "RoundQuan", s.roundQuan);
+    ini.setInt("Global", "RoundLv", s.roundLv);
+    ini.setInt("Global", "RoundVal", s.roundVal);
+    ini.setString("Global", "DataFormat", s.dataFormat);
+    ini.setBool("Delivery", "SavePrint", s.savePrint);
+    ini.setBool("Delivery", "SaveNewPrice", s.saveNewPrice);
+    ini.setBool("Delivery", "SaveExit", s.saveExit);
+    ini.setString("Request", "ReportTotal", s.reportTotal);
+    ini.setString("Request", "ReportStoki", s.reportStoki);
+    ini.setString("Request", "ReportDoc", s.reportDoc);
+    ini.setBool("Request", "PrintNullReq", s.printNullReq);
+    ini.setBool("Request", "FillNullReq", s.fillNullReq);
+    ini.setString("Print", "Printer", s.printer);
+    ini.setString("Print", "ESCModel", s.escModel);
+    ini.setBool("Print", "NeedCyr", s.needCyr);
+    ini.setBool("Print", "TextPrint", s.textPrint);
+    ini.setBool("Bon", "Void", s.bonVoid);
 }
 
 void OrvaneSettings::saveFirmData(common::IniFile& ini, int firm, const FirmData& f) {

@@ -74,6 +74,19 @@ struct OrvaneSettings {
     std::string escModel = "Epson Printers";
     bool needCyr = false, textPrint = true;
 
+    // The fixed-point formats of quantities, amounts in leva and in foreign currency: "%.Nf" with the
+    // rounding key's N, so they follow every change of the rounding keys.
+    static std::string numberFormat(int decimals) { return "%." + std::to_string(decimals) + "f"; }
+    std::string quanFormat() const { return numberFormat(roundQuan); }
+    std::string lvFormat() const { return numberFormat(roundLv); }
+    std::string valFormat() const { return numberFormat(roundVal); }
+
+    // The default VAT group (DefVATGroup is the index) and the printer's escape-code families.
+    static const std::vector<std::string>& vatGroupChoices();
+    static const std::vector<std::string>& escModelChoices();
+    // The index of the entry equal to the value (exactly, case included), or -1.
+    static int choiceIndex(const std::vector<std::string>& choices, const std::string& value);
+
     // The firm count is fixed at 1.
     static constexpr int FirmCount = 1;
     static std::string firmSection(int firm) { return "Firm" + std::to_string(firm); }
@@ -87,6 +100,9 @@ struct OrvaneSettings {
 
     // The font dialog's keys; the size written is always 8.
     static void saveFont(common::IniFile& ini, const FontSettings& font);
+    // The settings dialog's keys: Global (PLU lengths, prices with VAT, VAT group, rounding, date
+    // format), Delivery (SavePrint, SaveNewPrice, SaveExit), Request, Print and Bon, unchanged ones too.
+    static void savePreferences(common::IniFile& ini, const OrvaneSettings& s);
     // The firm-data dialog's keys: the firm data, VATReg as 0/1 and VAT.
     static void saveFirmData(common::IniFile& ini, int firm, const FirmData& data);
 };

@@ -3,6 +3,8 @@
 #include "backoffice/shell/core/Modules.h"
 #include "db/ConnectionSettings.h"
 
+#include <stdexcept>
+
 namespace velmora::backoffice {
 
 OrvaneShell::OrvaneShell(std::string iniPath, std::string programFolder)
@@ -47,20 +49,36 @@ bool OrvaneShell::mayOpen(int module) const {
 
 bool OrvaneShell::mayEditFirmData() const { return m_user && m_user->rights.has(UserRights::NewFirm); }
 
-void OrvaneShell::saveFont(const FontSettings& font) {
+void OrvaneShell::writeSettings(const std::function<void(common::IniFile&)>& change) {
     common::IniFile changed = m_ini;
-    OrvaneSettings::saveFont(changed, font);
-    changed.save(m_iniPath);
+    change(changed);
+    try {
+        changed.save(m_iniPath);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Настройките не са записани: файлът " + m_iniPath +
+                                 " не може да бъде записан (" + e.what() + "). Нищо не е променено.");
+    }
     m_ini = std::move(changed);
+}
+
+void OrvaneShell::saveFont(const FontSettings& font) {
+    writeSettings([&](common::IniFile& ini) { OrvaneSettings::saveFont(ini, font); });
     m_settings.font = {font.name, 8, font.charSet};
 }
 
 void OrvaneShell::saveFirmData(const FirmData& data) {
-    common::IniFile changed = m_ini;
-    OrvaneSettings::saveFirmData(changed, m_firm, data);
-    changed.save(m_iniPath);
-    m_ini = std::move(changed);
+    writeSettings([&](common::IniFile& ini) { OrvaneSettings::saveFirmData(ini, m_firm, data); });
     m_firmData = data;
+}
+
+void OrvaneShell::savePreferences(const OrvaneSettings& edited) {
+    writeSettings([&](common::IniFile& ini) { OrvaneSettings::savePreferences(ini, edited); });
+    // Memory is what the file now says: the keys the dialog edits change, the others stay.
+    m_settings = OrvaneSettings::load(m_ini);
+}
+
+void OrvaneShell::saveScanner(const devices::ScannerSettings& scanner) {
+    writeSettings([&](common::IniFile& ini) { scanner.save(ini); });
 }
 
 } // namespace velmora::backoffice

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "backoffice/shell/core/OrvaneSettings.h"
 #include "backoffice/shell/core/uDataMod.h"
 #include "common/IniFile.h"
+#include "devices/ScannerSettings.h"
 
 namespace velmora::backoffice {
 
@@ -42,13 +44,24 @@ public:
     bool mayEditFirmData() const;
 
     // The dialogs' saves: the file is written at once and the values in memory follow. Throw
-    // std::runtime_error when the file cannot be written (memory then keeps the old values).
+    // std::runtime_error with a message for the user when the file cannot be written (memory then keeps
+    // the old values).
     void saveFont(const FontSettings& font);
     void saveFirmData(const FirmData& data);
+    // The settings dialog: the keys it edits, in the file and in memory (the number formats follow).
+    void savePreferences(const OrvaneSettings& edited);
+
+    // The barcode scanner's section, read from the file as it is now; the scanner dialog writes it.
+    devices::ScannerSettings scanner() const { return devices::ScannerSettings::fromIni(m_ini); }
+    void saveScanner(const devices::ScannerSettings& scanner);
 
     TDBase& data() { return m_data; }
 
 private:
+    // Changes a copy of the file's contents and writes it; the copy becomes the file in memory only
+    // once it is written.
+    void writeSettings(const std::function<void(common::IniFile&)>& change);
+
     std::string m_iniPath;
     std::string m_programFolder;
     common::IniFile m_ini;

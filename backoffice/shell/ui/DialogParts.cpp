@@ -1,8 +1,10 @@
 #include "backoffice/shell/ui/DialogParts.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <optional>
@@ -64,5 +66,22 @@ QHBoxLayout* saveCancelRow(QDialog* dialog, Prompter& prompter, std::function<vo
     row->addWidget(cancel);
     return row;
 }
+
+QComboBox* choiceBox(const QString& key, const std::vector<std::string>& choices, int index) {
+    auto* box = new QComboBox;
+    box->setObjectName(key);
+    for (const std::string& choice : choices)
+        box->addItem(QString::fromStdString(choice));
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+    return box;
+}
+
+QLineEdit* keyEdit(const QString& key, const std::string& value) {
+    auto* edit = new QLineEdit(QString::fromStdString(value));
+    edit->setObjectName(key);
+    return edit;
+}
+
+int chosenIndex(const QComboBox& box, int kept) { return box.currentIndex() >= 0 ? box.currentIndex() : kept; }
 
 } // namespace velmora::backoffice

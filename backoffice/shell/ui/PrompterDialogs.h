@@ -13,6 +13,8 @@ public:
     void setWindow(QWidget* over) { m_over = over; }
     void message(const std::string& text) override;
     bool ask(const std::string& text, const std::string& title) override;
+    std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,
+                                          const std::string& folder) override;
 
 private:
     QWidget* m_over;

@@ -14,6 +14,8 @@
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
 #include "backoffice/shell/ui/TDlgPass.h"
+#include "backoffice/shell/ui/TDlgScanner.h"
+#include "backoffice/shell/ui/TDlgSettings.h"
 #include "components/HeaderBand.h"
 
 namespace velmora::backoffice {
@@ -117,6 +119,8 @@ void TMainForm::buildMenus() {
         TDlgFirmData(m_shell, m_prompter, this).exec();
     });
     adminSettings->addAction(m_actions["font"]);
+    addAction(adminSettings, "preferences", tr("Предпочитания"), [this] { TDlgSettings(m_shell, m_prompter, this).exec(); });
+    addAction(adminSettings, "scanner", tr("Скенер"), [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
     addAction(adminHelp, "contents", tr("&Contents"), [] {});
     adminHelp->addAction(m_actions["about"]);
@@ -179,8 +183,12 @@ void TMainForm::logOut() {
 }
 
 void TMainForm::switchTo(int number) {
-    if (number == m_shown)
+    // The module shown keeps its frame and state; it only takes the keyboard back.
+    if (number == m_shown) {
+        if (m_frame)
+            m_frame->setFocus();
         return;
+    }
     const auto module = moduleByNumber(number);
     if (!module)
         return;

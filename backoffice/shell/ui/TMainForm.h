@@ -21,7 +21,7 @@ namespace velmora::backoffice {
 // The back office's main window: the header band, the module shown below it, a status bar (the user's
 // full name, the firm's menu text) and one of two menu bars: MainMenu while no one is logged in
 // (choose a firm and log in, font, archive, about, exit), MenuAdmin after the log-in (the modules the
-// user's rights open, firm data, font, about, close, exit).
+// user's rights open, firm data, font, the settings dialog, the scanner, about, close, exit).
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

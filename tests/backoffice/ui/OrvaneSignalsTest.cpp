@@ -49,16 +49,9 @@ protected:
 // "Склад", the firm), the connection open.
 TEST_P(OrvaneStopSignal, EndsCleanlyWithAManagerLoggedIn) {
     ASSERT_TRUE(display->waitForFocus("^Velmora v2\\.6$", 30s)) << "no main window\n" << orvane->log();
-    // xdotool lends a key code to "ф" for the moment it presses it, and the program may read that press
-    // before it learns the new keymap: a press that opened nothing is made again.
-    bool shown = false;
-    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-        display->press("Escape");
-        display->press("alt+Cyrillic_ef");
-        display->press("Right");
-        display->press("Return");
-        shown = display->waitForFocus(TilloProcess::LogInTitle, 3s).has_value();
-    }
+    const bool shown =
+        display->pressUntilFocused({"Escape", "alt+Cyrillic_ef", "Right", "Return"}, TilloProcess::LogInTitle)
+            .has_value();
     ASSERT_TRUE(shown) << "\"Файл\", \"Склад\" showed no log-in\n" << orvane->log();
     ASSERT_TRUE(orvane->logIn("boss", "boss1")) << "no log-in dialog\n" << orvane->log();
     {

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 
@@ -254,4 +256,32 @@ TEST_F(TMainFormTest, ADialogIsDraggedByItsSurface) {
     QTest::mouseMove(&dialog, QPoint(44, 24));
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(44, 24));
     EXPECT_EQ(dialog.pos() - before, QPoint(40, 20));
+}
+
+TEST_F(TMainFormTest, TheSettingsMenuOpensThePreferencesAndTheScannerDialogs) {
+    ASSERT_TRUE(logIn("admin", "admin"));
+    const struct {
+        const char* action;
+        const char* title;
+    } entries[] = {{"preferences", "Предпочитания"}, {"scanner", "Скенер"}};
+    for (const auto& e : entries) {
+        QAction* entry = window.action(e.action);
+        ASSERT_NE(entry, nullptr) << e.action;
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        entry->trigger();
+        EXPECT_EQ(shown.toStdString(), e.title);
+        // Both are entries of MenuAdmin's "Настройки", beside the firm data and the font.
+        const auto menus = entry->associatedObjects();
+        EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](QObject* o) {
+            auto* menu = qobject_cast<QMenu*>(o);
+            return menu && menu->title() == "Настройки" && menu->actions().front()->objectName() == "firmData";
+        })) << e.action;
+    }
+    EXPECT_TRUE(prompter.messages.empty());
 }
