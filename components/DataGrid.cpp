@@ -1,6 +1,7 @@
 #include "components/DataGrid.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -149,10 +150,27 @@ void DataGrid::refreshFooter() {
     m_footer->update();
 }
 
+namespace {
+QString& dateFormat() {
+    static QString format = "dd.MM.yyyy";
+    return format;
+}
+} // namespace
+
+void DataGrid::setDateFormat(const QString& format) { dateFormat() = format; }
+
+QStringList DataGrid::printHeader() const {
+    QStringList lines{m_title};
+    if (m_dated)
+        lines << QStringLiteral("към %1").arg(QDate::currentDate().toString(dateFormat()));
+    return lines;
+}
+
 void DataGrid::print(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QTextDocument document;
-    document.setHtml(toHtml(gridTable(*m_model), m_title));
+    const QStringList header = printHeader();
+    document.setHtml(toHtml(gridTable(*m_model), header.front(), header.value(1)));
     document.print(&printer);
 }
 

@@ -43,6 +43,12 @@ public:
     // The page header of printouts and the title of HTML exports.
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }
+    // Printouts of a list that shows things as of a day carry a second header line "към <today>".
+    void setDated(bool dated) { m_dated = dated; }
+    // The header lines of printouts: the title and, for a dated list, the day.
+    QStringList printHeader() const;
+    // The program's date format (e.g. "dd.MM.yyyy"), for every printout from the moment it is set.
+    static void setDateFormat(const QString& format);
 
     void print(QPrinter& printer);
     void printPreview();
@@ -63,6 +69,7 @@ private:
     std::vector<QString> m_footerTexts;
     std::vector<QString> m_givenFooter; // see setFooterTexts
     QString m_title;
+    bool m_dated = false;
 };
 
 } // namespace velmora::components

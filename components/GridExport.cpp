@@ -163,10 +163,12 @@ QString toCsv(const GridTable& table) {
     return out;
 }
 
-QString toHtml(const GridTable& table, const QString& title) {
+QString toHtml(const GridTable& table, const QString& title, const QString& subtitle) {
     QString out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title.toHtmlEscaped() +
-                  "</title></head>\n<body>\n<h3 align=\"center\">" + title.toHtmlEscaped() +
-                  "</h3>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n<tr>";
+                  "</title></head>\n<body>\n<h3 align=\"center\">" + title.toHtmlEscaped() + "</h3>\n";
+    if (!subtitle.isEmpty())
+        out += "<p align=\"center\">" + subtitle.toHtmlEscaped() + "</p>\n";
+    out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n<tr>";
     for (const QString& t : table.titles)
         out += "<th>" + t.toHtmlEscaped() + "</th>";
     out += "</tr>\n";

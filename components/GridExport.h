@@ -32,7 +32,8 @@ QString exportFileName(const QString& chosen, ExportFormat format);
 QString toText(const GridTable& table);
 // RFC 4180: comma-separated, quoted where needed, CRLF line ends.
 QString toCsv(const GridTable& table);
-QString toHtml(const GridTable& table, const QString& title);
+// `subtitle`: a second header line under the title ("" : none).
+QString toHtml(const GridTable& table, const QString& title, const QString& subtitle = {});
 QString toRtf(const GridTable& table);
 
 // Writes the table to the file in the format (text files in UTF-8; CSV with a byte order mark, so that

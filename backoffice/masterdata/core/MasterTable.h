@@ -57,6 +57,7 @@ struct MasterTableDef {
     std::string editorCaption;
     std::string newCaption = "Нов"; // the button that adds a row
     std::string exportName = {}; // the file name proposed on export ("" : no export)
+    bool printDated = false;     // the printout says as of which day ("към ...")
     std::string orderBy = {};    // e.g. "FLD_NAME" ("" : as stored)
     std::vector<MasterColumn> columns = {};
     std::vector<MasterField> fields = {};

@@ -218,6 +218,7 @@ MasterList::MasterList(db::Transaction& tr, const MasterTableDef& def, Prompter&
                      [&prompter](const QString& message) { prompter.message(message.toStdString()); });
     m_grid->setModel(m_model);
     m_grid->setTitle(text(def.title));
+    m_grid->setDated(def.printDated);
 }
 
 void MasterList::refresh(const db::SqlFilter& filter) {

@@ -16,6 +16,7 @@
 #include "backoffice/shell/ui/TDlgPass.h"
 #include "backoffice/shell/ui/TDlgScanner.h"
 #include "backoffice/shell/ui/TDlgSettings.h"
+#include "components/DataGrid.h"
 #include "components/HeaderBand.h"
 
 namespace velmora::backoffice {
@@ -60,6 +61,7 @@ TMainForm::TMainForm(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
         statusBar()->addWidget(m_panels[i]);
     }
     applyFont();
+    applyDateFormat();
     buildMenus();
     showMainMenu();
 }
@@ -119,7 +121,10 @@ void TMainForm::buildMenus() {
         TDlgFirmData(m_shell, m_prompter, this).exec();
     });
     adminSettings->addAction(m_actions["font"]);
-    addAction(adminSettings, "preferences", tr("Предпочитания"), [this] { TDlgSettings(m_shell, m_prompter, this).exec(); });
+    addAction(adminSettings, "preferences", tr("Предпочитания"), [this] {
+        TDlgSettings(m_shell, m_prompter, this).exec();
+        applyDateFormat();
+    });
     addAction(adminSettings, "scanner", tr("Скенер"), [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
     addAction(adminHelp, "contents", tr("&Contents"), [] {});
@@ -224,6 +229,10 @@ void TMainForm::applyFont() {
     // Dialogs and pages opened later take it too.
     QApplication::setFont(programFont);
     setFont(programFont);
+}
+
+void TMainForm::applyDateFormat() {
+    components::DataGrid::setDateFormat(text(m_shell.settings().dataFormat));
 }
 
 void TMainForm::notYetAvailable(const QString& what) {

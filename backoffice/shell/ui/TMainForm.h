@@ -56,6 +56,8 @@ private:
     void showMainMenu();
     void showMenuAdmin();
     void applyFont();
+    // The date format of the settings on every printout's header.
+    void applyDateFormat();
     void notYetAvailable(const QString& what);
     // Runs what a menu entry does; an error is shown, the window goes on.
     void guarded(const std::function<void()>& run);

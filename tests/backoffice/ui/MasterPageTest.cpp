@@ -204,3 +204,19 @@ TEST_F(MasterPageTest, ANewClientCardOpensOnTodayWithAGivenDiscountAndShowsItsTo
     });
     cards.button("edit")->click();
 }
+
+// The units and the register's operators are printed as of a day, in the program's date format of the
+// moment; the other lists carry their title only.
+TEST_F(MasterPageTest, ThePrintoutsOfDatedListsSayAsOfWhichDay) {
+    MasterPage units{tr, unitsPage(), prompter};
+    MasterPage operators{tr, cashUsersPage(), prompter};
+    for (const char* format : {"dd.MM.yyyy", "yyyy.MM.dd"}) {
+        SCOPED_TRACE(format);
+        components::DataGrid::setDateFormat(format);
+        const QString day = "към " + QDate::currentDate().toString(format);
+        EXPECT_EQ(units.grid().printHeader(), QStringList({"Мерки", day}));
+        EXPECT_EQ(operators.grid().printHeader(), QStringList({"Оператори каси", day}));
+        EXPECT_EQ(page.grid().printHeader(), QStringList{"Щандове"});
+    }
+    components::DataGrid::setDateFormat("dd.MM.yyyy");
+}
