@@ -34,7 +34,9 @@ MasterRecord MasterTable::read(const std::vector<MasterField>& fields, int id) c
     std::string sql = "select ";
     for (std::size_t i = 0; i < fields.size(); ++i)
         sql += (i ? ", " : "") + fields[i].name;
-    const auto row = db::query01(m_tr, sql + " from " + m_def.table + " where FLD_ID = ?", id);
+    std::vector<db::Value> params;
+    const std::string where = keyWhere(id, params);
+    const auto row = db::query01With(m_tr, sql + " from " + m_def.table + where, params);
     if (!row)
         throw MasterConflict("Записът е изтрит от друг потребител.");
     MasterRecord record;
@@ -142,6 +144,16 @@ template <class Work> void MasterTable::committing(Work&& work) {
     }
 }
 
+std::string MasterTable::keyWhere(int id, std::vector<db::Value>& params) const {
+    std::string where = " where FLD_ID = ?";
+    params.push_back(id);
+    for (const auto& [name, value] : m_def.keyedWithin) {
+        where += " and " + name + " = ?";
+        params.push_back(value);
+    }
+    return where;
+}
+
 std::string MasterTable::asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const {
     std::string where;
     for (const auto& [name, value] : loaded) {
@@ -156,7 +168,7 @@ int MasterTable::insert(const MasterRecord& values, const MasterRecord& placed) 
     std::string columns = "FLD_ID";
     std::string marks = "0";
     std::vector<db::Value> params;
-    for (const auto* fixed : {&m_def.insertedWith, &placed})
+    for (const auto* fixed : {&m_def.keyedWithin, &m_def.insertedWith, &placed})
         for (const auto& [name, value] : *fixed) {
             columns += ", " + name;
             marks += ", ?";
@@ -188,8 +200,8 @@ void MasterTable::update(int id, const MasterRecord& loaded, const MasterRecord&
     }
     if (sets.empty())
         return;
-    params.push_back(id);
-    const std::string where = " where FLD_ID = ?" + asLoaded(loaded, params);
+    std::string where = keyWhere(id, params);
+    where += asLoaded(loaded, params);
     committing([&] {
         db::Statement update(m_tr, "update " + m_def.table + " set " + sets + where);
         update.executeWith(params);
@@ -206,8 +218,9 @@ void MasterTable::remove(int id, const MasterRecord& loaded) {
         if (used)
             throw MasterRefused("Записът се използва от " + reference.what + " и не може да бъде изтрит.");
     }
-    std::vector<db::Value> params{id};
-    const std::string where = " where FLD_ID = ?" + asLoaded(loaded, params);
+    std::vector<db::Value> params;
+    std::string where = keyWhere(id, params);
+    where += asLoaded(loaded, params);
     committing([&] {
         db::Statement remove(m_tr, "delete from " + m_def.table + where);
         remove.executeWith(params);

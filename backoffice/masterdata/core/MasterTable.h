@@ -53,6 +53,9 @@ struct MasterTableDef {
     std::map<std::string, db::Value> insertedWith = {}; // columns a new row always gets (FLD_BASE = 1, ...)
     std::vector<MasterReference> references = {};
     std::vector<MasterField> status = {}; // shown read-only in the editor, never written
+    // Columns that with FLD_ID make the key (a menu line is numbered within its menu): every read,
+    // change and delete names them, and a new row gets them.
+    std::map<std::string, db::Value> keyedWithin = {};
 };
 
 // The editor's values by column name.
@@ -114,6 +117,8 @@ private:
     MasterRecord read(const std::vector<MasterField>& fields, int id) const;
     // " and F1 is not distinct from ? and ..." for the loaded values, appending them to params.
     std::string asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const;
+    // " where FLD_ID = ? and ..." naming the whole key of one row, appending its values to params.
+    std::string keyWhere(int id, std::vector<db::Value>& params) const;
 
     db::Transaction& m_tr;
     const MasterTableDef& m_def;
