@@ -14,11 +14,13 @@
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
 using namespace velmora::backoffice;
+using velmora::test::retype;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDatabase;
 
@@ -37,11 +39,6 @@ void whenEditorOpens(std::function<void(TDlgEditMenu&)> work, bool* leftOpen = n
         if (editor->isVisible())
             editor->reject();
     });
-}
-
-void retype(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    edit->insert(text); // as typed: key clicks of the test library know only Latin letters
 }
 
 class TFrameMenuTest : public ::testing::Test {
