@@ -75,7 +75,7 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
             [this](const QString& message) { m_prompter.message(message.toStdString()); });
     m_grid->setModel(m_model);
     m_grid->setTitle(tr("Меню\nкъм %1").arg(text(common::formatDate(common::DataFormatChoices[0], common::Date::today()))));
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
+    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { telling([this] { editCurrent(); }); });
 
     auto* menuBar = new QHBoxLayout;
     menuBar->addWidget(new QLabel(tr("Меню:"), this));
@@ -165,10 +165,11 @@ std::optional<int> TFrameMenu::currentLineId() const {
 }
 
 void TFrameMenu::runEditor(std::optional<int> lineId) {
-    {
+    // A line another session deleted meanwhile cannot be opened: the list shows it gone.
+    telling([&] {
         TDlgEditMenu editor(m_tr, m_prompter, *menuId(), lineId, m_pluLength, m_userId, m_chooseStock, this);
         editor.exec();
-    }
+    });
     refresh();
     setFocus();
 }

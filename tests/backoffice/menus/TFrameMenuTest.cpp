@@ -145,6 +145,35 @@ TEST_F(TFrameMenuTest, AManagerAddsLinksFiltersAndDeletesLinesOfTheChosenMenu) {
     EXPECT_TRUE(prompter.questions.empty());
 }
 
+TEST_F(TFrameMenuTest, ALineChangedOrDeletedByAnotherSessionIsToldAndNotOverwritten) {
+    db::Database other = file.connect();
+    db::Transaction otherTr{other};
+    frame.show();
+    frame.grid().view().setCurrentIndex(rows().index(rowOf("0002"), 0));
+    bool leftOpen = true;
+    whenEditorOpens(
+        [&](TDlgEditMenu& editor) {
+            retype(editor.nameEdit(), "Овчарска (моя)");
+            db::exec(otherTr, "update TBL_MENU_ITEMS set FLD_NAME = 'Овчарска (друга)' where FLD_MENU_ID = 1 and FLD_ID = 2");
+            otherTr.commit();
+            editor.findChild<QPushButton*>("save")->click();
+        },
+        &leftOpen);
+    QTest::keyClick(&frame.grid().view(), Qt::Key_F3);
+    EXPECT_FALSE(leftOpen);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("променен"), std::string::npos) << prompter.messages[0];
+    EXPECT_EQ(rows().index(rowOf("0002"), 1).data().toString(), "Овчарска (друга)");
+
+    frame.grid().view().setCurrentIndex(rows().index(rowOf("0003"), 0));
+    db::exec(otherTr, "delete from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_ID = 3");
+    otherTr.commit();
+    QTest::keyClick(&frame.grid().view(), Qt::Key_F3);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_NE(prompter.messages[1].find("изтрит"), std::string::npos) << prompter.messages[1];
+    EXPECT_EQ(rowOf("0003"), -1);
+}
+
 TEST_F(TFrameMenuTest, NewMenusAndCopiesAreChosenAtOnce) {
     std::deque<std::optional<std::string>> names{"Обедно меню", std::nullopt, "Абв копие"};
     frame.setNameQuestion([&](const QString&, const QString&) {
