@@ -94,4 +94,19 @@ TEST_F(MenuAtTheRegisterTest, ACopiedMenuSellsWhereTheRegistersWorkMenuNamesIt) 
     EXPECT_EQ(bill().lines[0].name, "Шопска салата"); // the original menu is as it was
 }
 
+TEST_F(MenuAtTheRegisterTest, AnOrderSentBeforeItsMenuLineWasDeletedIsStillBilled) {
+    keyBill(file, "", "9", "9999", 7, {12}, false); // "Пилешка супа", sent to the kitchen
+    deleteMenuLine(tr, 1, 7);
+
+    Desk desk(file);
+    ASSERT_TRUE(desk.session.logIn("9", "9999"));
+    ASSERT_EQ(desk.open(7, 1), pos::StorageResult::Ok);
+    const auto& lines = desk.session.bill().lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].stockId, 67);
+    EXPECT_EQ(lines[0].quantity, dec("1"));
+    EXPECT_EQ(lines[0].price, dec("4.50"));
+    EXPECT_EQ(desk.session.bill().total, dec("4.50"));
+}
+
 } // namespace
