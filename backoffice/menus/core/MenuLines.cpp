@@ -31,7 +31,7 @@ MasterTableDef lineDef(int menuId, int pluLength) {
         {.name = "FLD_GROUP", .caption = "Група", .kind = Kind::Integer},
         {.name = "FLD_DISABLE", .caption = "Забранена", .kind = Kind::Flag},
         {.name = "FLD_DATA_EDIT", .caption = "Променена", .kind = Kind::Date},
-        {.name = "FLD_TIME_EDIT", .caption = "Час", .kind = Kind::Text},
+        {.name = "FLD_TIME_EDIT", .caption = "Час", .kind = Kind::Text}, // a time: only compared, never typed
         {.name = "FLD_USER", .caption = "Потребител", .kind = Kind::Integer},
     };
     def.keyedWithin = {{"FLD_MENU_ID", menuId}};
