@@ -411,6 +411,12 @@ std::string centerText(std::string_view utf8, int width) {
     return std::string(left, ' ') + std::string(utf8) + std::string(w - length - left, ' ');
 }
 
+std::string trimTrailing(std::string_view text, char c) {
+    while (!text.empty() && text.back() == c)
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 std::string trim(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);

@@ -70,6 +70,8 @@ template <typename... Args> std::string formatText(std::string_view format, cons
 std::string centerText(std::string_view utf8, int width);
 // Without leading and trailing blanks (space, tab, CR, LF, vertical tab, form feed).
 std::string trim(std::string_view text);
+// Without the character at the end, however often it is repeated there (blanks before a filter is built).
+std::string trimTrailing(std::string_view text, char c = ' ');
 // Case mapping of Latin and Cyrillic letters; everything else is kept as it is.
 std::string toUpper(std::string_view utf8);
 std::string toLower(std::string_view utf8);

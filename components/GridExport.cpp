@@ -123,7 +123,10 @@ QString extensionOf(ExportFormat format) {
     return {};
 }
 
-QString exportFileName(const QString& chosen, ExportFormat format) { return chosen + '.' + extensionOf(format); }
+QString exportFileName(const QString& chosen, ExportFormat format) {
+    const QString extension = '.' + extensionOf(format);
+    return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+}
 
 QString toText(const GridTable& table) {
     std::vector<int> widths;

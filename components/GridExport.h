@@ -24,8 +24,8 @@ GridTable gridTable(QAbstractItemModel& model);
 
 // "txt", "csv", "htm", "rtf", "xlsx".
 QString extensionOf(ExportFormat format);
-// The name the export writes: the name the user chose followed by "." and the format's extension, even
-// when the chosen name ends in it already.
+// The name the export writes: the name the user chose followed by "." and the format's extension, unless
+// it ends in that extension already (in any case).
 QString exportFileName(const QString& chosen, ExportFormat format);
 
 // The table as text: fixed-width columns separated by a blank, numbers right-aligned, "\n" line ends.

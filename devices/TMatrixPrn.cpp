@@ -178,10 +178,15 @@ int TMatrixPrn::WriteRaw(std::string_view bytes) {
     return static_cast<int>(bytes.size());
 }
 
-void TMatrixPrn::LoadCyrillic() {
+void TMatrixPrn::DownloadCyrillic() {
     m_bytes += CondensedOff;
     m_bytes += cyrillicCharDefinitions();
     m_bytes += SelectDownloadedSet;
+    m_condensed = false;
+}
+
+void TMatrixPrn::LoadCyrillic() {
+    DownloadCyrillic();
     m_bytes += CondensedOn;
     m_condensed = true;
 }

@@ -56,7 +56,9 @@ public:
     // The bytes as they are; answers how many were taken (all of them).
     int WriteRaw(std::string_view bytes);
     // Teaches a printer without Cyrillic letters the letters А–я and five box characters: condensed off,
-    // the 69 character definitions, the downloaded set selected, condensed on (so Condensed() is true).
+    // the 69 character definitions, the downloaded set selected (so Condensed() is false).
+    void DownloadCyrillic();
+    // DownloadCyrillic, then condensed on for the ticket (so Condensed() is true).
     void LoadCyrillic();
     // The text after (width - length) / 2 blanks; no blanks when it is at least as wide.
     static std::string Centre(std::string_view utf8, int width);

@@ -179,6 +179,12 @@ TEST(TextTest, TrimsBlanks) {
     EXPECT_EQ(trim("  a b \t\r\n"), "a b");
     EXPECT_EQ(trim(" \t "), "");
     EXPECT_EQ(trim("Ябълка\u00A0 "), "Ябълка\u00A0"); // only ASCII blanks
+
+    // Only the given character, only at the end, however often.
+    EXPECT_EQ(trimTrailing(" ИВ  "), " ИВ");
+    EXPECT_EQ(trimTrailing("ИВ \t"), "ИВ \t");
+    EXPECT_EQ(trimTrailing("    "), "");
+    EXPECT_EQ(trimTrailing("0120.000", '0'), "0120.");
 }
 
 TEST(TextTest, ChangesCaseOfLatinAndCyrillicLetters) {

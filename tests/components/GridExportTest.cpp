@@ -106,14 +106,18 @@ TEST(GridExport, EveryFormatIsWrittenAndReadsBack) {
               "\t{Brace} \\\tn:0.0");
 }
 
-TEST(GridExport, TheExtensionIsAlwaysAppended) {
+TEST(GridExport, TheExtensionIsAppendedOnce) {
     const struct {
         const char* chosen;
         ExportFormat format;
         const char* written;
     } cases[] = {
         {"/tmp/sales", ExportFormat::Csv, "/tmp/sales.csv"},
-        {"/tmp/sales.csv", ExportFormat::Csv, "/tmp/sales.csv.csv"},
+        {"/tmp/sales.csv", ExportFormat::Csv, "/tmp/sales.csv"},
+        {"/tmp/SALES.CSV", ExportFormat::Csv, "/tmp/SALES.CSV"},
+        {"/tmp/sales.csv", ExportFormat::Text, "/tmp/sales.csv.txt"}, // another format's extension is a name
+        {"/tmp/sales.xls", ExportFormat::Xlsx, "/tmp/sales.xls.xlsx"},
+        {"/tmp/csv", ExportFormat::Csv, "/tmp/csv.csv"},
         {"/tmp/a", ExportFormat::Text, "/tmp/a.txt"},
         {"/tmp/a", ExportFormat::Html, "/tmp/a.htm"},
         {"/tmp/a", ExportFormat::Rtf, "/tmp/a.rtf"},

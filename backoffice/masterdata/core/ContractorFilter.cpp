@@ -1,15 +1,8 @@
 #include "backoffice/masterdata/core/ContractorFilter.h"
 
+#include "common/Text.h"
+
 namespace velmora::backoffice {
-
-namespace {
-
-std::string withoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-} // namespace
 
 db::SqlFilter ContractorFilter::where(TypeMatch match) const {
     constexpr int Both = 2;
@@ -20,8 +13,8 @@ db::SqlFilter ContractorFilter::where(TypeMatch match) const {
         else
             filter.add("FLD_TYPE = ?", {type});
     }
-    filter.addStartsWith("FLD_VATNUM", withoutTrailingBlanks(vatPrefix));
-    const std::string typedName = withoutTrailingBlanks(name);
+    filter.addStartsWith("FLD_VATNUM", common::trimTrailing(vatPrefix));
+    const std::string typedName = common::trimTrailing(name);
     if (nameContains)
         filter.addContains("FLD_NAME", typedName);
     else

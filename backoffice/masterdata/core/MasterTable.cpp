@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <algorithm>
+
+#include "backoffice/shell/core/Counters.h"
+#include "backoffice/shell/core/UserRights.h"
 #include "common/DateFormat.h"
+#include "common/Password.h"
+#include "common/Text.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice {
@@ -19,29 +25,65 @@ const MasterField& fieldNamed(const MasterTableDef& def, const std::string& name
 // How a date reads and is typed in the editors.
 constexpr std::string_view DateText = common::DataFormatChoices[0];
 
+constexpr int ShortestPassword = 4;
+const char* const PasswordTooShort = "Паролата е по малка от 4 символа";
+
+bool isPassword(const MasterField& field) { return field.kind == MasterField::Kind::Password; }
+
+// Kept in a text column.
+bool isTextual(const MasterField& field) {
+    using Kind = MasterField::Kind;
+    return field.kind == Kind::Text || field.kind == Kind::Entry || field.kind == Kind::Password ||
+           field.kind == Kind::Rights || field.kind == Kind::Counter;
+}
+
 } // namespace
 
 std::string MasterTable::listSelect(const MasterTableDef& def) {
     std::string sql = "select ";
     for (const MasterColumn& column : def.columns)
-        sql += column.field + ", ";
+        sql += (column.expression.empty() ? column.field : column.expression + " as " + column.field) + ", ";
     return sql + "FLD_ID from " + def.table;
+}
+
+std::vector<std::string> MasterTable::counterNames() const {
+    std::vector<std::string> names;
+    for (const Counter& counter : listCounters(m_tr))
+        names.push_back(counter.name);
+    return names;
+}
+
+std::string MasterTable::inScope(std::vector<db::Value>& params) const {
+    std::string where;
+    for (const auto& [name, value] : m_def.scope) {
+        where += " and " + name + " = ?";
+        params.push_back(value);
+    }
+    return where;
+}
+
+void MasterTable::checkCounters(const MasterRecord& values) const {
+    for (const auto& [name, value] : values)
+        if (fieldNamed(m_def, name).kind == MasterField::Kind::Counter && !value.asString().empty() &&
+            !db::generatorExists(m_tr, value.asString()))
+            throw MasterRefused("Брояч „" + value.asString() + "“ няма в базата данни.");
 }
 
 MasterRecord MasterTable::read(const std::vector<MasterField>& fields, int id) const {
     if (fields.empty())
         return {};
-    std::string sql = "select ";
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        sql += (i ? ", " : "") + fields[i].name;
-    std::vector<db::Value> params;
-    const std::string where = keyWhere(id, params);
-    const auto row = db::query01With(m_tr, sql + " from " + m_def.table + where, params);
+    std::string sql = "select FLD_ID";
+    for (const MasterField& field : fields)
+        if (!isPassword(field)) // never read back: the editor shows an empty box
+            sql += ", " + field.name;
+    std::vector<db::Value> params{id};
+    const std::string scope = inScope(params);
+    const auto row = db::query01With(m_tr, sql + " from " + m_def.table + " where FLD_ID = ?" + scope, params);
     if (!row)
         throw MasterConflict("Записът е изтрит от друг потребител.");
     MasterRecord record;
     for (const MasterField& field : fields)
-        record[field.name] = (*row)[field.name];
+        record[field.name] = isPassword(field) ? db::Value("") : (*row)[field.name];
     return record;
 }
 
@@ -57,10 +99,10 @@ MasterRecord MasterTable::blank() const {
             continue;
         if (field.kind == MasterField::Kind::Date)
             value = common::Date::today();
-        else if (field.kind == MasterField::Kind::Text)
-            value = "";
         else if (field.kind == MasterField::Kind::Entry)
             value = entries(field, record).front(); // the field it follows comes first
+        else if (isTextual(field))
+            value = "";
         else
             value = 0;
     }
@@ -93,8 +135,25 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
             kept = kept.toUpper();
         if (field.maxLength > 0 && kept.size() > field.maxLength)
             throw MasterRefused("„" + field.caption + "“: най-много " + std::to_string(field.maxLength) + " символа.");
+        if (field.digitsOnly && (kept.isEmpty() || !std::all_of(kept.begin(), kept.end(), [](QChar c) {
+                                     return c >= u'0' && c <= u'9';
+                                 })))
+            throw MasterRefused("„" + field.caption + "“: само цифри.");
         return kept.toStdString();
     }
+    case MasterField::Kind::Password: {
+        // Blanks at the end are dropped, as the log-in drops them from what is typed there.
+        const std::string plain = common::trimTrailing(text, ' ');
+        if (plain.empty())
+            return "";
+        if (common::utf8Length(plain) < ShortestPassword)
+            throw MasterRefused(PasswordTooShort);
+        return common::hashPassword(plain);
+    }
+    case MasterField::Kind::Rights:
+        return UserRights::decode(text).encode();
+    case MasterField::Kind::Counter:
+        return common::trim(text);
     case MasterField::Kind::Integer:
     case MasterField::Kind::Flag:
     case MasterField::Kind::Choice: {
@@ -127,7 +186,7 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
 std::string MasterTable::format(const MasterField& field, const db::Value& value) {
     if (field.kind == MasterField::Kind::Decimal)
         return value.asDecimal().toString(field.decimals);
-    if (field.kind == MasterField::Kind::Text || field.kind == MasterField::Kind::Entry)
+    if (isTextual(field))
         return value.asString();
     if (field.kind == MasterField::Kind::Date)
         return value.isNull() ? "" : common::formatDate(DateText, value.asDate());
@@ -137,6 +196,8 @@ std::string MasterTable::format(const MasterField& field, const db::Value& value
 template <class Work> void MasterTable::committing(Work&& work) {
     try {
         work();
+        if (m_def.keeps)
+            m_def.keeps(m_tr); // the table as the change leaves it, before anyone else sees it
         m_tr.commitRetaining();
     } catch (...) {
         m_tr.rollbackRetaining();
@@ -144,20 +205,11 @@ template <class Work> void MasterTable::committing(Work&& work) {
     }
 }
 
-std::string MasterTable::keyWhere(int id, std::vector<db::Value>& params) const {
-    std::string where = " where FLD_ID = ?";
-    params.push_back(id);
-    for (const auto& [name, value] : m_def.keyedWithin) {
-        where += " and " + name + " = ?";
-        params.push_back(value);
-    }
-    return where;
-}
-
 std::string MasterTable::asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const {
     std::string where;
     for (const auto& [name, value] : loaded) {
-        fieldNamed(m_def, name); // only the page's own columns go into the statement
+        if (isPassword(fieldNamed(m_def, name))) // only the page's own columns go into the statement
+            continue;
         where += " and " + name + " is not distinct from ?";
         params.push_back(value);
     }
@@ -168,18 +220,20 @@ int MasterTable::insert(const MasterRecord& values, const MasterRecord& placed) 
     std::string columns = "FLD_ID";
     std::string marks = "0";
     std::vector<db::Value> params;
-    for (const auto* fixed : {&m_def.keyedWithin, &m_def.insertedWith, &placed})
+    for (const auto* fixed : {&m_def.insertedWith, &m_def.scope, &placed})
         for (const auto& [name, value] : *fixed) {
             columns += ", " + name;
             marks += ", ?";
             params.push_back(value);
         }
     for (const auto& [name, value] : values) {
-        fieldNamed(m_def, name);
+        if (isPassword(fieldNamed(m_def, name)) && value.asString().empty())
+            throw MasterRefused(PasswordTooShort);
         columns += ", " + name;
         marks += ", ?";
         params.push_back(value);
     }
+    checkCounters(values);
     int id = 0;
     committing([&] {
         db::Statement insert(m_tr, "insert into " + m_def.table + " (" + columns + ") values (" + marks +
@@ -194,13 +248,16 @@ void MasterTable::update(int id, const MasterRecord& loaded, const MasterRecord&
     std::string sets;
     std::vector<db::Value> params;
     for (const auto& [name, value] : edited) {
-        fieldNamed(m_def, name);
+        if (isPassword(fieldNamed(m_def, name)) && value.asString().empty())
+            continue; // nothing typed: the stored password stays
         sets += (sets.empty() ? "" : ", ") + name + " = ?";
         params.push_back(value);
     }
     if (sets.empty())
         return;
-    std::string where = keyWhere(id, params);
+    checkCounters(edited);
+    params.push_back(id);
+    std::string where = " where FLD_ID = ?" + inScope(params);
     where += asLoaded(loaded, params);
     committing([&] {
         db::Statement update(m_tr, "update " + m_def.table + " set " + sets + where);
@@ -218,8 +275,8 @@ void MasterTable::remove(int id, const MasterRecord& loaded) {
         if (used)
             throw MasterRefused("Записът се използва от " + reference.what + " и не може да бъде изтрит.");
     }
-    std::vector<db::Value> params;
-    std::string where = keyWhere(id, params);
+    std::vector<db::Value> params{id};
+    std::string where = " where FLD_ID = ?" + inScope(params);
     where += asLoaded(loaded, params);
     committing([&] {
         db::Statement remove(m_tr, "delete from " + m_def.table + where);

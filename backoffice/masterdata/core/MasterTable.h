@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,7 +16,10 @@ namespace velmora::backoffice {
 // One column an editor writes, with how its text is read.
 struct MasterField {
     // Entry: the text of one entry of a list that depends on a Choice field (a stand's port per its type).
-    enum class Kind { Text, Integer, Decimal, Flag, Choice, Date, Entry };
+    // Password: a masked box that starts empty; what is typed is stored hashed, and nothing typed leaves
+    // the stored password as it is. Rights: the rights grid, stored as UserRights encodes it. Counter: the
+    // name of one of the database's generators (or none).
+    enum class Kind { Text, Integer, Decimal, Flag, Choice, Date, Entry, Password, Rights, Counter };
     std::string name;    // the column, e.g. "FLD_NAME"
     std::string caption; // the editor's label
     Kind kind = Kind::Text;
@@ -21,6 +27,9 @@ struct MasterField {
     int decimals = 2;                 // Decimal: the digits after the point
     std::vector<std::string> choices = {}; // Choice: the entries; the index is stored
     bool upperCase = false;           // Text: stored in capitals
+    bool digitsOnly = false;          // Text: at least one digit and nothing else (a code typed at the register)
+    // Shown in the editor only while the Choice field named holds that index.
+    std::optional<std::pair<std::string, int>> shownWhile = {};
     db::Value initial = {};           // a new row's value; NULL: "", 0, or today for a Date
     std::string entriesFollow = {};   // Entry: the Choice field whose index picks the list
     std::vector<std::vector<std::string>> entriesByChoice = {}; // Entry: the list for each index
@@ -31,6 +40,7 @@ struct MasterColumn {
     std::string title;
     std::string field;
     int decimals = -1; // a number column's decimals; -1 shows it as stored
+    std::string expression = {}; // what the column shows when not the field itself, named `field`
 };
 
 // Rows of another table whose column holds this table's FLD_ID: while any exists the row stays.
@@ -51,11 +61,13 @@ struct MasterTableDef {
     std::vector<MasterColumn> columns = {};
     std::vector<MasterField> fields = {};
     std::map<std::string, db::Value> insertedWith = {}; // columns a new row always gets (FLD_BASE = 1, ...)
+    // The page's rows are those holding these values (FLD_TYPE = 0: back-office users); a new row gets them.
+    std::map<std::string, db::Value> scope = {};
     std::vector<MasterReference> references = {};
     std::vector<MasterField> status = {}; // shown read-only in the editor, never written
-    // Columns that with FLD_ID make the key (a menu line is numbered within its menu): every read,
-    // change and delete names them, and a new row gets them.
-    std::map<std::string, db::Value> keyedWithin = {};
+    // A rule the table must keep after every change; it throws MasterRefused, and the change is undone,
+    // when the change breaks it.
+    std::function<void(db::Transaction&)> keeps = {};
 };
 
 // The editor's values by column name.
@@ -82,10 +94,13 @@ public:
     MasterTable(db::Transaction& tr, const MasterTableDef& def) : m_tr(tr), m_def(def) {}
 
     const MasterTableDef& def() const { return m_def; }
-    // The list's select (without an order by; the grid sorts). FLD_ID is always its last column.
+    // The list's select (without an order by; the grid sorts; without the page's scope, which the list
+    // adds to its filter). FLD_ID is always its last column.
     static std::string listSelect(const MasterTableDef& def);
     std::string listSelect() const { return listSelect(m_def); }
-    // The editor's fields of one row; MasterConflict when it is gone.
+    // The generators a Counter field may name, by name.
+    std::vector<std::string> counterNames() const;
+    // The editor's fields of one row (a Password field empty); MasterConflict when it is gone.
     MasterRecord load(int id) const;
     // The values a new row's editor starts with.
     MasterRecord blank() const;
@@ -96,13 +111,14 @@ public:
     // The entry of an Entry field shown for the values: the stored text when the list holds it, else the
     // list's first entry.
     static int entryShown(const MasterField& field, const MasterRecord& values);
-    // Reads an editor's text into a field's value; MasterRefused with the reason when it is not valid.
+    // Reads an editor's text into a field's value; MasterRefused with the reason when it is not valid. A
+    // typed password comes back hashed; nothing typed comes back "" (no change).
     static db::Value parse(const MasterField& field, const std::string& text);
     // How a value reads in the editor.
     static std::string format(const MasterField& field, const db::Value& value);
 
     // Adds a row (the database assigns FLD_ID) and returns its id; `placed` are columns the caller sets
-    // besides the editor's (a subgroup's parent).
+    // besides the editor's (a subgroup's parent). A new row needs every password.
     int insert(const MasterRecord& values, const MasterRecord& placed = {});
     // Writes the edited values when the row is still as loaded; MasterConflict otherwise.
     void update(int id, const MasterRecord& loaded, const MasterRecord& edited);
@@ -117,8 +133,10 @@ private:
     MasterRecord read(const std::vector<MasterField>& fields, int id) const;
     // " and F1 is not distinct from ? and ..." for the loaded values, appending them to params.
     std::string asLoaded(const MasterRecord& loaded, std::vector<db::Value>& params) const;
-    // " where FLD_ID = ? and ..." naming the whole key of one row, appending its values to params.
-    std::string keyWhere(int id, std::vector<db::Value>& params) const;
+    // " and FLD_TYPE = ? ..." for the page's scope, appending its values to params.
+    std::string inScope(std::vector<db::Value>& params) const;
+    // A Counter field must name a generator of this database; MasterRefused otherwise.
+    void checkCounters(const MasterRecord& values) const;
 
     db::Transaction& m_tr;
     const MasterTableDef& m_def;

@@ -1,5 +1,9 @@
 #include "backoffice/masterdata/core/NomenclaturePages.h"
 
+#include "backoffice/shell/core/Modules.h"
+#include "backoffice/shell/core/UserRights.h"
+#include "db/Statement.h"
+
 namespace velmora::backoffice {
 
 using Kind = MasterField::Kind;
@@ -159,6 +163,116 @@ const MasterTableDef& discountsPage() {
     return def;
 }
 
+const MasterTableDef& documentKindsPage() {
+    static const MasterTableDef def{
+        .table = "TBL_DOCS",
+        .title = "Документи",
+        .editorCaption = "Редактиране на документи",
+        .exportName = "Docs",
+        .columns = {{"Документ", "FLD_NAME"},
+                    {"Съкр.", "FLD_SNAME"},
+                    {"Форма", "FLD_REPORT"},
+                    {"ДДС", "FLD_VAT"},
+                    {.title = "Тип", .field = "TYPE_NAME",
+                     .expression = "case FLD_TYPE when 0 then 'доставки' when 1 then 'продажби' else 'error' end"}},
+        .fields = {{.name = "FLD_NAME", .caption = "Наименование", .maxLength = 32},
+                   {.name = "FLD_SNAME", .caption = "Съкр.", .maxLength = 5},
+                   {.name = "FLD_REPORT", .caption = "Форма за печат", .maxLength = 32},
+                   {.name = "FLD_TYPE", .caption = "Тип на документа", .kind = Kind::Choice,
+                    .choices = {"Доставки", "Продажби"}},
+                   {.name = "FLD_COUNTER", .caption = "Брояч", .kind = Kind::Counter},
+                   {.name = "FLD_VAT", .caption = "ДДС", .kind = Kind::Flag},
+                   // The price a new sales line takes; kinds of older databases hold any of the five.
+                   {.name = "FLD_PRICE", .caption = "Продажба по", .kind = Kind::Choice,
+                    .choices = {"доставна цена", "средна цена", "продажна цена", "продажна цена 2", "продажна цена 3"},
+                    .shownWhile = std::pair<std::string, int>("FLD_TYPE", 1)}},
+        .references = {{"TBL_IN", "FLD_TYPE", "доставки"}, {"TBL_SELL", "FLD_TYPE", "продажби"}},
+    };
+    return def;
+}
+
+namespace {
+
+// Columns a user row keeps that the other kind of user does not use: written 0 for a new row.
+std::map<std::string, db::Value> unusedFlags() {
+    std::map<std::string, db::Value> flags{{"FLD_SERVICE", 0}, {"FLD_MAN", 0}};
+    for (int key = 1; key <= 11; ++key)
+        flags["FLD_F" + std::to_string(key)] = 0;
+    return flags;
+}
+
+// Someone must be left who may open "Системни", where the users are kept: else nobody could ever give
+// a right again.
+void keepsAUserWhoMayEditUsers(db::Transaction& tr) {
+    db::Statement users(tr, "select FLD_RIGHTS from TBL_USERS where FLD_TYPE = 0");
+    users.open();
+    while (users.fetch())
+        if (UserRights::decode(users.opt<std::string>("FLD_RIGHTS").value_or("")).has(UserRights::System)) {
+            users.close();
+            return;
+        }
+    throw MasterRefused("Няма да остане потребител с право „Системни“, който да поддържа потребителите. "
+                        "Нищо не е записано.");
+}
+
+} // namespace
+
+const MasterTableDef& usersPage() {
+    static const MasterTableDef def{
+        .table = "TBL_USERS",
+        .title = "Оператори",
+        .editorCaption = "Потребители",
+        .exportName = "users",
+        .columns = {{"Наименование", "FLD_NAME"}},
+        .fields = {{.name = "FLD_NAME", .caption = "Име", .maxLength = 64},
+                   {.name = "FLD_PASSWORD", .caption = "Парола", .kind = Kind::Password},
+                   {.name = "FLD_CARD", .caption = "Номер карта", .maxLength = 16},
+                   // The log-in takes the name in capitals.
+                   {.name = "FLD_SNAME", .caption = "Лог. име", .maxLength = 16, .upperCase = true},
+                   {.name = "FLD_RIGHTS", .caption = "Права", .kind = Kind::Rights}},
+        .insertedWith = [] {
+            auto columns = unusedFlags();
+            columns["FLD_SERV"] = 0;
+            return columns;
+        }(),
+        .scope = {{"FLD_TYPE", 0}},
+        .references = {{"TBL_IN", "FLD_USER", "доставки"}, {"TBL_SELL", "FLD_USER", "продажби"},
+                       {"TBL_PAY", "FLD_USER", "плащания"}},
+        .keeps = keepsAUserWhoMayEditUsers,
+    };
+    return def;
+}
+
+const MasterTableDef& cashUsersPage() {
+    static const MasterTableDef def = [] {
+        MasterTableDef d{
+            .table = "TBL_USERS",
+            .title = "Оператори каси",
+            .editorCaption = "Потребители - каса",
+            .exportName = "serv",
+            .columns = {{"Наименование", "FLD_NAME"}},
+            .fields = {{.name = "FLD_NAME", .caption = "Име", .maxLength = 64},
+                       {.name = "FLD_PASSWORD", .caption = "Парола", .kind = Kind::Password},
+                       // The register's log-in takes a code of digits.
+                       {.name = "FLD_SNAME", .caption = "Лог. име", .maxLength = 16, .digitsOnly = true},
+                       {.name = "FLD_SERVICE", .caption = "Сервиз", .kind = Kind::Flag},
+                       {.name = "FLD_SERV", .caption = "Сервиз %", .kind = Kind::Decimal},
+                       {.name = "FLD_MAN", .caption = "Управител", .kind = Kind::Flag}},
+            .scope = {{"FLD_TYPE", 1}},
+            .references = {{"TBL_BON", "FLD_USER", "сметки"}, {"TBL_RORDER", "FLD_USER", "поръчки"},
+                           {"TBL_OTCHET", "FLD_USER", "оборота"}},
+        };
+        const char* keys[] = {"Дебит", "Чек",    "Карта",    "Бон",      "Оборот",   "Кл. карта",
+                              "Стоки", "Оператор", "Отстъпка", "Прикл.", "Настройки"};
+        for (int key = 1; key <= 11; ++key)
+            d.fields.push_back({.name = "FLD_F" + std::to_string(key),
+                                .caption = "F" + std::to_string(key) + " - " + keys[key - 1],
+                                .kind = Kind::Flag});
+        return d;
+    }();
+    return def;
+}
+
 const std::vector<NomenclatureTab>& nomenclatureTabs() {
     // "Меню" is kept by its own module and is not a tab here.
     static const std::vector<NomenclatureTab> tabs{
@@ -175,18 +289,20 @@ const std::vector<NomenclatureTab>& nomenclatureTabs() {
 
 const std::vector<NomenclatureTab>& systemTabs() {
     static const std::vector<NomenclatureTab> tabs{
+        {"Документи", &documentKindsPage()},
+        {"Броячи", nullptr, TabView::Counters},
         {"Отстъпки", &discountsPage()},
-        {"Потребители"},
-        {"Оператори каси"},
+        {"Потребители", &usersPage()},
+        {"Оператори каси", &cashUsersPage()},
     };
     return tabs;
 }
 
 const std::vector<NomenclatureTab>& tabsOfModule(int module) {
     static const std::vector<NomenclatureTab> none;
-    if (module == 10)
+    if (module == NomenclatureModule)
         return nomenclatureTabs();
-    if (module == 19)
+    if (module == SystemModule)
         return systemTabs();
     return none;
 }

@@ -8,7 +8,7 @@
 namespace velmora::backoffice {
 
 // What a tab shows besides a page of the shared pattern.
-enum class TabView { Page, GroupTree };
+enum class TabView { Page, GroupTree, Counters };
 
 // One tab of a nomenclature frame: its caption and, once built, the page it holds.
 struct NomenclatureTab {
@@ -31,5 +31,9 @@ const MasterTableDef& trademarksPage();
 const MasterTableDef& descriptionsPage();
 const MasterTableDef& standsPage();
 const MasterTableDef& discountsPage();
+const MasterTableDef& documentKindsPage();
+// Back-office users ("Потребители") and the register's operators ("Оператори каси").
+const MasterTableDef& usersPage();
+const MasterTableDef& cashUsersPage();
 
 } // namespace velmora::backoffice

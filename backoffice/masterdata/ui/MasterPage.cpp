@@ -18,6 +18,8 @@
 
 #include "backoffice/masterdata/core/NomenclaturePages.h"
 #include "backoffice/masterdata/ui/ContractorFilterBar.h"
+#include "backoffice/masterdata/ui/CountersPage.h"
+#include "backoffice/masterdata/ui/RightsGrid.h"
 #include "backoffice/masterdata/ui/TPageSystemGroup.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
@@ -31,16 +33,54 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 
+void addPageButton(QHBoxLayout& bar, QWidget& page, Prompter& prompter, const QString& name, const QString& caption,
+                   std::function<void()> run) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    QObject::connect(button, &QPushButton::clicked, &page, [&prompter, run = std::move(run)] {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            prompter.message(e.what());
+        }
+    });
+    bar.addWidget(button);
+}
+
+void layOutPage(QWidget& page, QHBoxLayout* buttons, components::DataGrid* grid) {
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(grid, 1);
+}
+
 MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional<int> id, QWidget* parent,
                            MasterRecord placed)
     : QDialog(parent), m_table(table), m_prompter(prompter), m_id(id),
       m_loaded(id ? table.load(*id) : table.blank()), m_placed(std::move(placed)) {
     setWindowTitle(text(table.def().editorCaption));
     auto* form = new QFormLayout;
+    RightsGrid* rightsGrid = nullptr;
     for (const MasterField& field : table.def().fields) {
         const db::Value& value = m_loaded.at(field.name);
         QWidget* control = nullptr;
-        if (field.kind == MasterField::Kind::Flag) {
+        if (field.kind == MasterField::Kind::Rights) {
+            rightsGrid = new RightsGrid;
+            rightsGrid->setRights(UserRights::decode(value.asString()));
+            control = rightsGrid;
+        } else if (field.kind == MasterField::Kind::Counter) {
+            auto* box = new QComboBox;
+            box->addItem(""); // no counter
+            for (const std::string& name : table.counterNames())
+                box->addItem(text(name));
+            const QString stored = text(value.asString()).trimmed();
+            if (box->findText(stored) < 0)
+                box->addItem(stored); // shown as stored; a save asks for a counter that exists
+            box->setCurrentIndex(box->findText(stored));
+            control = box;
+            form->addRow(text(field.caption), box);
+        } else if (field.kind == MasterField::Kind::Flag) {
             auto* box = new QCheckBox(text(field.caption));
             box->setChecked(value.asInt64() != 0);
             control = box;
@@ -60,14 +100,36 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
             auto* edit = new QLineEdit(text(MasterTable::format(field, value)));
             if (field.maxLength > 0)
                 edit->setMaxLength(field.maxLength);
+            if (field.kind == MasterField::Kind::Password)
+                edit->setEchoMode(QLineEdit::Password);
             control = edit;
             form->addRow(text(field.caption), edit);
         }
         control->setObjectName(text(field.name));
         m_controls[field.name] = control;
     }
+    for (const MasterField& field : table.def().fields)
+        if (field.shownWhile) {
+            auto* owner = qobject_cast<QComboBox*>(m_controls.at(field.shownWhile->first));
+            QWidget* shown = m_controls.at(field.name);
+            const int showingIndex = field.shownWhile->second;
+            const auto follow = [form, shown, showingIndex](int index) {
+                form->setRowVisible(shown, index == showingIndex);
+            };
+            connect(owner, &QComboBox::currentIndexChanged, this, follow);
+            follow(owner->currentIndex());
+        }
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    if (rightsGrid) {
+        auto* tabs = new QTabWidget;
+        auto* data = new QWidget;
+        data->setLayout(form);
+        tabs->addTab(data, tr("Данни"));
+        tabs->addTab(rightsGrid, tr("Права"));
+        layout->addWidget(tabs);
+    } else {
+        layout->addLayout(form);
+    }
     if (!table.def().status.empty())
         layout->addWidget(statusBox(id ? table.loadStatus(*id) : MasterRecord{}));
     auto* buttons = new QDialogButtonBox;
@@ -108,7 +170,11 @@ MasterRecord MasterEditor::typed() const {
     for (const MasterField& field : m_table.def().fields) {
         QWidget* control = m_controls.at(field.name);
         std::string typedText;
-        if (auto* box = qobject_cast<QCheckBox*>(control))
+        if (auto* grid = qobject_cast<RightsGrid*>(control))
+            typedText = grid->rights().encode();
+        else if (field.kind == MasterField::Kind::Counter)
+            typedText = qobject_cast<QComboBox*>(control)->currentText().toStdString();
+        else if (auto* box = qobject_cast<QCheckBox*>(control))
             typedText = box->isChecked() ? "1" : "0";
         else if (auto* combo = qobject_cast<QComboBox*>(control))
             typedText = field.kind == MasterField::Kind::Entry ? combo->currentText().toStdString()
@@ -155,7 +221,10 @@ MasterList::MasterList(db::Transaction& tr, const MasterTableDef& def, Prompter&
 }
 
 void MasterList::refresh(const db::SqlFilter& filter) {
-    m_model->setQuery(MasterTable::listSelect(m_def) + filter.where(), filter.params());
+    db::SqlFilter scoped = filter;
+    for (const auto& [column, value] : m_def.scope) // the page's own rows only
+        scoped.add(column + " = ?", {value});
+    m_model->setQuery(MasterTable::listSelect(m_def) + scoped.where(), scoped.params());
     for (std::size_t i = 0; i < m_def.columns.size(); ++i)
         if (m_def.columns[i].field == m_def.orderBy)
             m_model->sort(static_cast<int>(i));
@@ -175,38 +244,14 @@ MasterPage::MasterPage(db::Transaction& trans, const MasterTableDef& def, Prompt
     connect(&grid().view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
 
     auto* bar = new QHBoxLayout;
-    const auto addButton = [&](const QString& name, const QString& caption, auto run) {
-        auto* button = new QPushButton(caption);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, [this, run] {
-            try {
-                (this->*run)();
-            } catch (const std::exception& e) {
-                m_prompter.message(e.what());
-            }
-        });
-        bar->addWidget(button);
-    };
-    addButton("edit", tr("Редактиране"), &MasterPage::editCurrent);
-    addButton("new", text(def.newCaption), &MasterPage::addNew);
-    addButton("delete", tr("Изтриване"), &MasterPage::deleteCurrent);
-    auto* print = new QPushButton(tr("Печат"));
-    print->setObjectName("print");
-    connect(print, &QPushButton::clicked, this, [this] { grid().printPreview(); });
-    bar->addWidget(print);
-    if (!def.exportName.empty()) {
-        auto* exportButton = new QPushButton(tr("E"));
-        exportButton->setObjectName("export");
-        connect(exportButton, &QPushButton::clicked, this,
-                [this] { grid().exportWithDialog(text(m_table.def().exportName)); });
-        bar->addWidget(exportButton);
-    }
-    bar->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(bar);
-    layout->addWidget(&grid(), 1);
+    addPageButton(*bar, *this, m_prompter, "edit", tr("Редактиране"), [this] { editCurrent(); });
+    addPageButton(*bar, *this, m_prompter, "new", text(def.newCaption), [this] { addNew(); });
+    addPageButton(*bar, *this, m_prompter, "delete", tr("Изтриване"), [this] { deleteCurrent(); });
+    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { grid().printPreview(); });
+    if (!def.exportName.empty())
+        addPageButton(*bar, *this, m_prompter, "export", tr("E"),
+                      [this] { grid().exportWithDialog(text(m_table.def().exportName)); });
+    layOutPage(*this, bar, &grid());
     refresh();
 }
 
@@ -260,6 +305,8 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
     for (const NomenclatureTab& tab : tabs) {
         if (tab.view == TabView::GroupTree) {
             frame->addTab(new TPageSystemGroup(trans, prompter), text(tab.caption));
+        } else if (tab.view == TabView::Counters) {
+            frame->addTab(new CountersPage(trans, prompter), text(tab.caption));
         } else if (tab.page) {
             auto* page = new MasterPage(trans, *tab.page, prompter);
             if (tab.page == &contractorsPage()) {
@@ -281,6 +328,8 @@ QWidget* createNomenclatureFrame(int module, db::Transaction& trans, Prompter& p
             page->refresh();
         else if (auto* groups = qobject_cast<TPageSystemGroup*>(frame->widget(index)))
             groups->refresh();
+        else if (auto* counters = qobject_cast<CountersPage*>(frame->widget(index)))
+            counters->refresh();
     });
     return frame;
 }

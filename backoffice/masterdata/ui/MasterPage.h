@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "db/SqlFilter.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 
 namespace velmora::components {
@@ -100,6 +102,13 @@ private:
     MasterList m_list;
     std::function<db::SqlFilter()> m_conditions;
 };
+
+// A button of a page's bar (found by `name`): it runs the work, and shows through the prompter what goes
+// wrong.
+void addPageButton(QHBoxLayout& bar, QWidget& page, Prompter& prompter, const QString& name, const QString& caption,
+                   std::function<void()> run);
+// A page: its button bar above the grid, which takes the rest.
+void layOutPage(QWidget& page, QHBoxLayout* buttons, components::DataGrid* grid);
 
 // The frame of a module with nomenclature pages (10 and 19): one tab per page, a tab not built yet says
 // so. nullptr for any other module.

@@ -42,15 +42,6 @@ int insertMenu(db::Transaction& tr, const std::string& name, int userId) {
 
 } // namespace
 
-std::vector<MenuEntry> menusByName(db::Transaction& tr) {
-    std::vector<MenuEntry> menus;
-    db::Statement select(tr, "select FLD_ID, FLD_NAME from TBL_MENU order by FLD_NAME, FLD_ID");
-    select.open();
-    while (select.fetch())
-        menus.push_back({select.get<std::int32_t>("FLD_ID"), select.get<std::string>("FLD_NAME")});
-    return menus;
-}
-
 int createMenu(db::Transaction& tr, const std::string& name, int userId) {
     const std::string checked = checkedName(name);
     return committing(tr, [&] { return insertMenu(tr, checked, userId); });

@@ -1,20 +1,13 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "db/Transaction.h"
 
 namespace velmora::backoffice {
 
-// One menu (TBL_MENU): the price list a register sells from, chosen there by its number (WorkMenu).
-struct MenuEntry {
-    int id = 0;
-    std::string name;
-};
-
-// Every menu in name order; the first is the one the menus module opens with.
-std::vector<MenuEntry> menusByName(db::Transaction& tr);
+// A menu (TBL_MENU) is the price list a register sells from, chosen there by its number (WorkMenu); the
+// menus are listed by name with the shared choice lists (ChoiceList::Menus).
 
 // Adds an empty menu and returns its number; MasterRefused for an empty name.
 int createMenu(db::Transaction& tr, const std::string& name, int userId);

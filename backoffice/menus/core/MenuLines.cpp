@@ -34,20 +34,11 @@ MasterTableDef lineDef(int menuId, int pluLength) {
         {.name = "FLD_TIME_EDIT", .caption = "Час", .kind = Kind::Text}, // a time: only compared, never typed
         {.name = "FLD_USER", .caption = "Потребител", .kind = Kind::Integer},
     };
-    def.keyedWithin = {{"FLD_MENU_ID", menuId}};
+    def.scope = {{"FLD_MENU_ID", menuId}};
     return def;
 }
 
 PluScope menuScope(int menuId) { return {"TBL_MENU_ITEMS", "FLD_MENU_ID = ?", {menuId}}; }
-
-std::vector<std::pair<int, std::string>> choices(db::Transaction& tr, const char* sql) {
-    std::vector<std::pair<int, std::string>> list;
-    db::Statement select(tr, sql);
-    select.open();
-    while (select.fetch())
-        list.emplace_back(select.get<std::int32_t>("FLD_ID"), select.get<std::string>("FLD_NAME"));
-    return list;
-}
 
 } // namespace
 
@@ -72,14 +63,6 @@ std::optional<LinkedStock> linkedStock(db::Transaction& tr, int stockId) {
     return LinkedStock{row->get<std::string>("FLD_PLU"), row->get<std::string>("FLD_NAME"),
                        row->get<common::Decimal>("FLD_DOST_PR"), row->get<common::Decimal>("FLD_SELL_PR"),
                        row->isNull("FLD_STAND") ? -1 : row->get<int>("FLD_STAND")};
-}
-
-std::vector<std::pair<int, std::string>> standChoices(db::Transaction& tr) {
-    return choices(tr, "select FLD_ID, FLD_NAME from TBL_STANDS order by FLD_ID");
-}
-
-std::vector<std::pair<int, std::string>> groupChoices(db::Transaction& tr) {
-    return choices(tr, "select FLD_ID, FLD_NAME from TBL_GROUP where coalesce(FLD_PARENT, 0) = 0 order by FLD_NAME");
 }
 
 MenuLineEdit::MenuLineEdit(db::Transaction& tr, int menuId, std::optional<int> lineId, int pluLength, int userId)
@@ -159,7 +142,7 @@ int MenuLineEdit::save() {
 void deleteMenuLine(db::Transaction& tr, int menuId, int lineId) {
     MasterTableDef def;
     def.table = "TBL_MENU_ITEMS";
-    def.keyedWithin = {{"FLD_MENU_ID", menuId}};
+    def.scope = {{"FLD_MENU_ID", menuId}};
     MasterTable(tr, def).remove(lineId, {});
 }
 

@@ -36,10 +36,6 @@ struct LinkedStock {
 };
 std::optional<LinkedStock> linkedStock(db::Transaction& tr, int stockId);
 
-// The editor's lists: (id, name) of the stands, and of the top-level stock groups.
-std::vector<std::pair<int, std::string>> standChoices(db::Transaction& tr);
-std::vector<std::pair<int, std::string>> groupChoices(db::Transaction& tr);
-
 // One menu line being edited or added. The code is completed within the menu as the stock card
 // completes its codes and must be free in that menu (the same code may be used in another menu). The
 // price is the linked item's sale price at the moment it is linked and does not follow it later.

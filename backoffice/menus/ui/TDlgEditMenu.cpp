@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/ui/ComboFill.h"
+
 namespace velmora::backoffice {
 
 namespace {
@@ -22,20 +24,12 @@ QLineEdit* readOnly(const QString& name) {
     return edit;
 }
 
-// A list of (id, name) with `none` first under `noneId`, the entry of `selected` chosen.
-QComboBox* idBox(const QString& name, const QString& none, int noneId,
-                 const std::vector<std::pair<int, std::string>>& entries) {
+// A drop-down list of one of the shared choice lists, "..." first with `none`.
+QComboBox* choiceBox(const QString& name, db::Transaction& tr, ChoiceList list, bool none) {
     auto* box = new QComboBox;
     box->setObjectName(name);
-    box->addItem(none, noneId);
-    for (const auto& [id, entry] : entries)
-        box->addItem(text(entry), id);
+    fillCombo(*box, choiceRows(tr, list), none);
     return box;
-}
-
-void select(QComboBox* box, int id) {
-    const int index = box->findData(id);
-    box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 } // namespace
@@ -45,9 +39,9 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
     : QDialog(parent), m_prompter(prompter), m_line(trans, menuId, lineId, pluLength, userId),
       m_chooseStock(std::move(chooseStock)), m_plu(new QLineEdit(text(m_line.plu))),
       m_name(new QLineEdit(text(m_line.name))), m_price(readOnly("price")),
-      m_group(idBox("group", "...", 0, groupChoices(trans))), m_stockPlu(readOnly("stockPlu")),
+      m_group(choiceBox("group", trans, ChoiceList::Groups, true)), m_stockPlu(readOnly("stockPlu")),
       m_stockName(readOnly("stockName")), m_deliveryPrice(readOnly("deliveryPrice")),
-      m_stand(idBox("stand", "", -1, standChoices(trans))), m_disabled(new QCheckBox(tr("Забранена за продажба"))) {
+      m_stand(choiceBox("stand", trans, ChoiceList::Stands, false)), m_disabled(new QCheckBox(tr("Забранена за продажба"))) {
     setWindowTitle(tr("Меню"));
     m_plu->setObjectName("plu");
     m_plu->setMaxLength(pluLength);
@@ -56,7 +50,7 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
     m_disabled->setObjectName("disabled");
     m_disabled->setChecked(m_line.disabled);
     m_stand->setEnabled(false); // the linked item's stand
-    select(m_group, m_line.group);
+    selectById(*m_group, m_line.group);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Код"), m_plu);
@@ -104,7 +98,7 @@ void TDlgEditMenu::showLinked() {
     m_stockName->setText(linked ? text(linked->name) : QString());
     m_deliveryPrice->setText(linked ? text(linked->deliveryPrice.toString(2)) : QString());
     m_price->setText(text(m_line.price.toString(2)));
-    select(m_stand, m_line.stand);
+    selectById(*m_stand, m_line.stand); // none shown for -1
 }
 
 void TDlgEditMenu::chooseStock() {
@@ -124,7 +118,7 @@ void TDlgEditMenu::chooseStock() {
 void TDlgEditMenu::save() {
     m_line.plu = m_plu->text().toStdString();
     m_line.name = m_name->text().toStdString();
-    m_line.group = m_group->currentData().toInt();
+    m_line.group = selectedId(*m_group);
     m_line.disabled = m_disabled->isChecked();
     try {
         m_line.save();

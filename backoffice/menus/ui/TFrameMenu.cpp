@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/menus/core/MenuBook.h"
+#include "backoffice/shell/core/ChoiceLists.h"
 #include "common/DateFormat.h"
 #include "common/DateTime.h"
 #include "components/DataGrid.h"
@@ -134,8 +135,8 @@ template <class Work> void TFrameMenu::telling(Work&& work) {
 void TFrameMenu::fillMenus(std::optional<int> selected) {
     const QSignalBlocker quiet(m_menus);
     m_menus->clear();
-    for (const MenuEntry& menu : menusByName(m_tr))
-        m_menus->addItem(QString("%1 - %2").arg(menu.id).arg(text(menu.name)), menu.id);
+    for (const ChoiceRow& menu : choiceRows(m_tr, ChoiceList::Menus))
+        m_menus->addItem(QString("%1 - %2").arg(menu.id).arg(text(menu.text)), menu.id);
     const int index = selected ? m_menus->findData(*selected) : 0;
     m_menus->setCurrentIndex(index >= 0 ? index : 0);
     refresh();

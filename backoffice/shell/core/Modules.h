@@ -15,6 +15,10 @@ struct Module {
     int right = 0;       // the row of the rights grid that guards it (UserRights::Right)
 };
 
+// The modules whose frames hold the nomenclature pages.
+inline constexpr int NomenclatureModule = 10;
+inline constexpr int SystemModule = 19; // also keeps the document kinds and the users
+
 // Module 0: none shown.
 inline constexpr const char* NoModuleCaption = "Р Е С Т О Р А Н Т";
 inline constexpr int NoModuleSymbol = 70;

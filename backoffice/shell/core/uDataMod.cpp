@@ -9,24 +9,21 @@
 
 namespace velmora::backoffice {
 
-namespace {
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 void TDBase::connect(const db::ConnectionSettings& settings) {
     disconnect();
     db::Database database = db::Database::attach(settings);
     m_trans.emplace(database, db::TransactionKind::Main);
     m_db.emplace(std::move(database));
+    try {
+        m_typeDocs.load(*m_trans);
+    } catch (...) {
+        disconnect(); // connected means with the kinds read
+        throw;
+    }
 }
 
 void TDBase::disconnect() noexcept {
+    m_typeDocs.clear();
     try {
         if (m_trans && m_trans->isActive())
             m_trans->commit();
@@ -49,8 +46,8 @@ db::Transaction& TDBase::trans() {
 }
 
 LogInResult TDBase::logIn(std::string_view name, std::string_view password, BackOfficeUser& user) {
-    const std::string typedName(withoutTrailingBlanks(name));
-    const std::string typedPassword(withoutTrailingBlanks(password));
+    const std::string typedName = common::trimTrailing(name);
+    const std::string typedPassword = common::trimTrailing(password);
     // A longer name is in no row, and the server would refuse to compare it with the column.
     if (common::utf8Length(typedName) > MaxNameLength)
         return LogInResult::Refused;

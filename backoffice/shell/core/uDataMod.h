@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "backoffice/shell/core/TTypeDocs.h"
 #include "backoffice/shell/core/UserRights.h"
 #include "db/ConnectionSettings.h"
 #include "db/Database.h"
@@ -33,13 +34,16 @@ public:
     TDBase(const TDBase&) = delete;
     TDBase& operator=(const TDBase&) = delete;
 
-    // Opens the database and starts the transaction; throws the error to show when it cannot.
+    // Opens the database, starts the transaction and reads the document kinds; throws the error to show
+    // when it cannot.
     void connect(const db::ConnectionSettings& settings);
-    // Commits what is pending and closes the connection; never throws.
+    // Commits what is pending, forgets the document kinds and closes the connection; never throws.
     void disconnect() noexcept;
     bool isConnected() const { return m_trans.has_value(); }
     // The one transaction of the program. Throws when not connected.
     db::Transaction& trans();
+    // The document kinds as read at connect (read again after the kinds are edited).
+    TTypeDocs& typeDocs() { return m_typeDocs; }
 
     // A back-office user (FLD_TYPE = 0) by log-in name and password, trailing blanks of both ignored;
     // the first row of that name whose password matches is the user. A password still in the old
@@ -51,6 +55,7 @@ public:
 private:
     std::optional<db::Database> m_db;
     std::optional<db::Transaction> m_trans;
+    TTypeDocs m_typeDocs;
 };
 
 } // namespace velmora::backoffice

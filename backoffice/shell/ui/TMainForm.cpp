@@ -197,9 +197,18 @@ void TMainForm::switchTo(int number) {
         m_prompter.message(tr("Нямате права за „%1“.").arg(text(module->caption).simplified()).toStdString());
         return;
     }
+    // "Системни" keeps the document kinds: the list read at connect follows what was changed there.
+    const bool kindsMayHaveChanged = m_shown == SystemModule;
     delete m_frame;
     m_frame = nullptr;
     m_shown = 0;
+    if (kindsMayHaveChanged) {
+        try {
+            m_shell.data().typeDocs().load(m_shell.data().trans());
+        } catch (const std::exception& e) {
+            m_prompter.message(e.what());
+        }
+    }
     if (number == 17) {
         // The menu editor links items through the stock choice dialog once it is plugged in here.
         m_frame = new TFrameMenu(m_shell.data().trans(), m_prompter, m_shell.settings().pluMenuLength,

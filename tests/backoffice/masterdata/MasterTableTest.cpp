@@ -4,6 +4,7 @@
 
 #include "backoffice/masterdata/core/MasterTable.h"
 #include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/shell/core/UserRights.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -17,6 +18,8 @@ namespace {
 std::string typedFor(const MasterField& field, int variant) {
     switch (field.kind) {
     case MasterField::Kind::Text: {
+        if (field.digitsOnly)
+            return variant ? "4711" : "12";
         // Quotes and a comment must land in the column as typed, nothing else changed.
         const std::string text = variant ? "Ново'; delete from " : "Ст' or '1'='1";
         return field.maxLength ? QString::fromStdString(text).left(field.maxLength).toStdString() : text;
@@ -27,6 +30,15 @@ std::string typedFor(const MasterField& field, int variant) {
     case MasterField::Kind::Choice:
     case MasterField::Kind::Integer:
         return variant ? "1" : "0";
+    case MasterField::Kind::Password:
+        return variant ? "нова' or '1'='1" : "Ст'; drop table TBL_USERS";
+    case MasterField::Kind::Rights: {
+        UserRights rights;
+        rights.setValue(variant ? UserRights::Stock : UserRights::System, variant ? 31 : 5);
+        return rights.encode();
+    }
+    case MasterField::Kind::Counter:
+        return variant ? "DOST_COUNTER_GEN" : "";
     case MasterField::Kind::Date:
         return variant ? "01.02.2027" : "15.03.2026";
     case MasterField::Kind::Entry:
@@ -40,6 +52,15 @@ MasterRecord typedRecord(const MasterTableDef& def, int variant) {
     MasterRecord record;
     for (const MasterField& field : def.fields)
         record[field.name] = MasterTable::parse(field, typedFor(field, variant));
+    return record;
+}
+
+// What the editor shows of a saved row: the values typed, the password box empty.
+MasterRecord shown(const MasterTableDef& def, int variant) {
+    MasterRecord record = typedRecord(def, variant);
+    for (const MasterField& field : def.fields)
+        if (field.kind == MasterField::Kind::Password)
+            record[field.name] = "";
     return record;
 }
 
@@ -75,14 +96,14 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
         const int id = table.insert(typedRecord(*def, 0));
         EXPECT_NE(id, 0);
         EXPECT_NE(id, neighbour);
-        EXPECT_EQ(table.load(id), typedRecord(*def, 0));
+        EXPECT_EQ(table.load(id), shown(*def, 0));
         for (const auto& [column, value] : def->insertedWith)
             EXPECT_EQ(db::query1(tr, "select " + column + " from " + def->table + " where FLD_ID = ?", id)[0].asInt64(),
                       value.asInt64());
 
         table.update(id, table.load(id), typedRecord(*def, 1));
-        EXPECT_EQ(table.load(id), typedRecord(*def, 1));
-        EXPECT_EQ(table.load(neighbour), typedRecord(*def, 0));
+        EXPECT_EQ(table.load(id), shown(*def, 1));
+        EXPECT_EQ(table.load(neighbour), shown(*def, 0));
 
         // The list shows the row with its key last.
         db::Statement list(tr, table.listSelect() + " where FLD_ID = ?");
@@ -94,7 +115,7 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
         table.remove(id, table.load(id));
         EXPECT_EQ(rowCount(tr, def->table), before);
         EXPECT_THROW(table.load(id), MasterConflict);
-        EXPECT_EQ(table.load(neighbour), typedRecord(*def, 0));
+        EXPECT_EQ(table.load(neighbour), shown(*def, 0));
     }
 }
 
@@ -121,7 +142,7 @@ TEST_F(MasterTableTest, ARowThatStockItemsMenuLinesOrPaymentsReferToIsNotDeleted
         } catch (const MasterRefused& e) {
             EXPECT_NE(std::string(e.what()).find("не може да бъде изтрит"), std::string::npos) << e.what();
         }
-        EXPECT_EQ(table.load(id), typedRecord(c.def, 0));
+        EXPECT_EQ(table.load(id), shown(c.def, 0));
     }
 }
 
@@ -139,11 +160,11 @@ TEST_F(MasterTableTest, OfTwoSessionsEditingOneRowTheSecondSaveIsRefusedAndTheFi
         first.update(id, seenByFirst, typedRecord(*def, 1));
         EXPECT_THROW(second.update(id, seenBySecond, typedRecord(*def, 0)), MasterConflict);
         EXPECT_THROW(second.remove(id, seenBySecond), MasterConflict);
-        EXPECT_EQ(second.load(id), typedRecord(*def, 1));
+        EXPECT_EQ(second.load(id), shown(*def, 1));
 
         // Loaded again, the second session's save goes through.
         second.update(id, second.load(id), typedRecord(*def, 0));
-        EXPECT_EQ(first.load(id), typedRecord(*def, 0));
+        EXPECT_EQ(first.load(id), shown(*def, 0));
         // A row the other session deleted is gone for the editor too.
         second.remove(id, second.load(id));
         EXPECT_THROW(first.update(id, seenByFirst, typedRecord(*def, 1)), MasterConflict);

@@ -4,6 +4,7 @@
 
 #include "backoffice/menus/core/MenuBook.h"
 #include "backoffice/menus/core/MenuLines.h"
+#include "backoffice/shell/core/ChoiceLists.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -199,10 +200,10 @@ TEST_F(MenuLinesTest, DeletingALineTakesItFromItsMenuOnly) {
 
 TEST_F(MenuLinesTest, MenusAreListedByNameCreatedAndCopiedWithEveryLine) {
     const int copy = copyMenu(tr, 1, "А копие", Manager);
-    const auto menus = menusByName(tr);
+    const auto menus = choiceRows(tr, ChoiceList::Menus);
     ASSERT_GE(menus.size(), 3u);
-    EXPECT_EQ(menus.front().id, copy);
-    EXPECT_EQ(menus.front().name, "А копие");
+    EXPECT_EQ(menus.front().id, copy); // first in name order
+    EXPECT_EQ(menus.front().text, "А копие");
     const char* lines = "select FLD_ID, FLD_PLU, FLD_NAME, FLD_SELL_PR1, FLD_STOCK_ID, FLD_STAND, FLD_GROUP, "
                         "FLD_DISABLE from TBL_MENU_ITEMS where FLD_MENU_ID = ? order by FLD_ID";
     db::Statement original(tr, lines), copied(tr, lines);
@@ -222,7 +223,7 @@ TEST_F(MenuLinesTest, MenusAreListedByNameCreatedAndCopiedWithEveryLine) {
 
     EXPECT_THROW(createMenu(tr, "   ", Manager), MasterRefused);
     EXPECT_THROW(copyMenu(tr, 999, "Няма го", Manager), MasterRefused);
-    EXPECT_EQ(menusByName(tr).size(), menus.size());
+    EXPECT_EQ(choiceRows(tr, ChoiceList::Menus).size(), menus.size());
 }
 
 TEST_F(MenuLinesTest, TheFilterFindsByCodeAndByNameBeginningOrAnywhere) {

@@ -15,19 +15,24 @@
 
 namespace velmora::test {
 
-// Works in the row editor as soon as it is up, as a manager would; an editor left open is cancelled so
-// that the test never hangs on it. `opened` tells whether one came up at all.
-inline void whenEditorOpens(std::function<void(backoffice::MasterEditor&)> work, bool* opened = nullptr) {
+// Works in the modal dialog of type D as soon as it is up, as a manager would; one left open is cancelled
+// so that the test never hangs on it. `opened` tells whether one came up at all.
+template <class D> void whenDialogOpens(std::function<void(D&)> work, bool* opened = nullptr) {
     QTimer::singleShot(0, [=] {
-        auto* editor = qobject_cast<backoffice::MasterEditor*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
         if (opened)
-            *opened = editor != nullptr;
-        if (!editor)
+            *opened = dialog != nullptr;
+        if (!dialog)
             return;
-        work(*editor);
-        if (editor->isVisible())
-            editor->reject();
+        work(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
     });
+}
+
+// The same for the row editor of the nomenclature pages.
+inline void whenEditorOpens(std::function<void(backoffice::MasterEditor&)> work, bool* opened = nullptr) {
+    whenDialogOpens<backoffice::MasterEditor>(std::move(work), opened);
 }
 
 inline void retype(QWidget* control, const QString& text) {
@@ -45,8 +50,6 @@ inline QStringList entriesOf(QWidget* control) {
     return entries;
 }
 
-inline void clickSave(backoffice::MasterEditor& editor) {
-    QTest::mouseClick(editor.findChild<QPushButton*>("save"), Qt::LeftButton);
-}
+inline void clickSave(QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("save"), Qt::LeftButton); }
 
 } // namespace velmora::test

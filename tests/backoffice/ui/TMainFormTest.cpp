@@ -16,7 +16,9 @@
 #include <deque>
 #include <fstream>
 
+#include "backoffice/masterdata/core/NomenclaturePages.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
+#include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
@@ -187,6 +189,22 @@ TEST_F(TMainFormTest, AUserOpensOnlyWhatTheRightsAllow) {
     EXPECT_NE(prompter.messages[0].find("С Т О К И"), std::string::npos);
     window.switchTo(10);
     EXPECT_EQ(window.shownModule(), 10);
+}
+
+TEST_F(TMainFormTest, TheDocumentKindsChangedUnderSystemAreKnownOnceItIsLeft) {
+    ASSERT_TRUE(logIn("ADMIN", "admin"));
+    const std::size_t before = shell.data().typeDocs().kinds().size();
+    window.switchTo(SystemModule);
+    MasterTable kinds(shell.data().trans(), documentKindsPage());
+    MasterRecord kind = kinds.blank();
+    kind["FLD_NAME"] = "Вътрешна доставка";
+    kind["FLD_SNAME"] = "ВД";
+    kind["FLD_COUNTER"] = "DOST_COUNTER_GEN";
+    const int id = kinds.insert(kind);
+    window.switchTo(10);
+    ASSERT_EQ(shell.data().typeDocs().kinds().size(), before + 1);
+    EXPECT_EQ(shell.data().typeDocs().shortName(id), "ВД");
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(TMainFormTest, ExitAsksFirst) {
