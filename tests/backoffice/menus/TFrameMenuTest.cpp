@@ -78,7 +78,7 @@ TEST_F(TFrameMenuTest, AManagerAddsLinksFiltersAndDeletesLinesOfTheChosenMenu) {
     // A line without a stock item: the next code, listed in red.
     whenEditorOpens([](TDlgEditMenu& editor) {
         retype(editor.nameEdit(), "Куверт");
-        editor.findChild<QPushButton*>("save")->click();
+        velmora::test::clickSave(editor);
     });
     click("new");
     const int cover = rowOf("0095");
@@ -95,10 +95,10 @@ TEST_F(TFrameMenuTest, AManagerAddsLinksFiltersAndDeletesLinesOfTheChosenMenu) {
             EXPECT_EQ(editor.stockNameEdit()->text(), "Шопска салата");
             EXPECT_EQ(editor.priceEdit()->text(), "6.90");
             EXPECT_FALSE(editor.standBox()->isEnabled());
-            editor.findChild<QPushButton*>("save")->click();
+            velmora::test::clickSave(editor);
             EXPECT_EQ(prompter.messages.back(), "Съществуващ код");
             retype(editor.pluEdit(), "0099");
-            editor.findChild<QPushButton*>("save")->click();
+            velmora::test::clickSave(editor);
         },
         &leftOpen);
     click("new");
@@ -113,7 +113,7 @@ TEST_F(TFrameMenuTest, AManagerAddsLinksFiltersAndDeletesLinesOfTheChosenMenu) {
     whenEditorOpens([](TDlgEditMenu& editor) {
         EXPECT_EQ(editor.pluEdit()->text(), "0099");
         editor.disabledBox()->setChecked(true);
-        editor.findChild<QPushButton*>("save")->click();
+        velmora::test::clickSave(editor);
     });
     QTest::keyClick(&frame.grid().view(), Qt::Key_F3);
     EXPECT_EQ(db::query1(tr, "select FLD_DISABLE from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_PLU = '0099'")
@@ -156,7 +156,7 @@ TEST_F(TFrameMenuTest, ALineChangedOrDeletedByAnotherSessionIsToldAndNotOverwrit
             retype(editor.nameEdit(), "Овчарска (моя)");
             db::exec(otherTr, "update TBL_MENU_ITEMS set FLD_NAME = 'Овчарска (друга)' where FLD_MENU_ID = 1 and FLD_ID = 2");
             otherTr.commit();
-            editor.findChild<QPushButton*>("save")->click();
+            velmora::test::clickSave(editor);
         },
         &leftOpen);
     QTest::keyClick(&frame.grid().view(), Qt::Key_F3);
