@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +77,9 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
             [this](const QString& message) { m_prompter.message(message.toStdString()); });
     m_grid->setModel(m_model);
     m_grid->setTitle(tr("Меню\nкъм %1").arg(text(common::formatDate(common::DataFormatChoices[0], common::Date::today()))));
+    // The name takes the room a long menu line needs; code and price keep their widths.
+    m_grid->view().horizontalHeader()->setStretchLastSection(false);
+    m_grid->view().horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { telling([this] { editCurrent(); }); });
 
     auto* menuBar = new QHBoxLayout;
