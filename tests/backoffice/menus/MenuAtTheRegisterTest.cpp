@@ -52,6 +52,15 @@ TEST_F(MenuAtTheRegisterTest, ADishAddedInTheBackOfficeIsSoldAtOnceAtItsPrice) {
     EXPECT_EQ(bill().lines[0].name, "Вода промо");
     EXPECT_EQ(bill().lines[0].price, price);
     EXPECT_EQ(receipt.lines.back(), "0077 Вода промо 1.000 x " + price.toString(2) + " Б");
+
+    // A line that links no item (red in the list) is not sold.
+    MenuLineEdit unlinked(tr, 1, std::nullopt, 4, Manager);
+    unlinked.plu = "0078";
+    unlinked.name = "Без стока";
+    unlinked.save();
+    type("78+");
+    EXPECT_EQ(screen().info, "ЛИПСВАЩ АРТИКУЛ!");
+    EXPECT_EQ(bill().lines.size(), 1u);
 }
 
 TEST_F(MenuAtTheRegisterTest, ALineDisabledInTheBackOfficeIsRefusedByTheRegister) {

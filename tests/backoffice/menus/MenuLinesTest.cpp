@@ -155,7 +155,7 @@ TEST_F(MenuLinesTest, ThePriceIsTheItemsAtLinkingAndStaysWhenTheItemsPriceChange
     EXPECT_EQ(reopened.price, dec("7.50"));
 }
 
-TEST_F(MenuLinesTest, ALineSavedWithoutAnItemSellsNothingAndKeepsStockIdZero) {
+TEST_F(MenuLinesTest, ALineSavedWithoutAnItemKeepsStockIdZeroNoStandAndNoGroup) {
     const int menu = createMenu(tr, "М", Manager);
     add(menu, "");
     const auto row = db::query1(tr, "select FLD_STOCK_ID, FLD_STAND, FLD_GROUP, FLD_DISABLE, FLD_USER, FLD_DATA "
