@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
@@ -213,7 +214,13 @@ void TMainForm::switchTo(int number) {
             m_prompter.message(e.what());
         }
     }
-    m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
+    if (number == 17) {
+        // The menu editor links items through the stock choice dialog once it is plugged in here.
+        m_frame = new TFrameMenu(m_shell.data().trans(), m_prompter, m_shell.settings().pluMenuLength,
+                                 m_shell.user() ? m_shell.user()->id : 0, StockChoice{}, m_client);
+    } else {
+        m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
+    }
     if (!m_frame)
         m_frame = notAvailablePage(*module, m_client);
     m_client->layout()->addWidget(m_frame);

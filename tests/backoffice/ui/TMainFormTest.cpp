@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
@@ -120,6 +121,12 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
             auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
             ASSERT_NE(tabs, nullptr);
             EXPECT_EQ(tabs->tabText(2), "Мерки");
+            continue;
+        }
+        if (r.module == 17) { // the lines of the first menu in name order
+            auto* menus = qobject_cast<backoffice::TFrameMenu*>(window.shownFrame());
+            ASSERT_NE(menus, nullptr);
+            EXPECT_EQ(menus->menuId(), 1);
             continue;
         }
         auto* page = qobject_cast<QLabel*>(window.shownFrame());
