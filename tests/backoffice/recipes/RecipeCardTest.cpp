@@ -297,6 +297,7 @@ TEST_F(RecipeCardTest, SaveNeverTouchesTheRunningQuantities) {
     card.save();
     const auto row = db::query1(tr, "select FLD_SQUAN, FLD_QUAN from TBL_STOKI where FLD_ID = ?", recipe);
     EXPECT_EQ(row.get<Decimal>("FLD_SQUAN"), dec("3"));
+    EXPECT_EQ(row.get<Decimal>("FLD_QUAN"), dec("-3"));
 }
 
 TEST_F(RecipeCardTest, NewRecipeGetsAPluAndATakenOneIsRefused) {
