@@ -78,8 +78,12 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
         if (!m_filling)
             fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
     });
-    connect(m_price, &QLineEdit::editingFinished, this, &TDlgCartonRecipe::priceTyped);
-    connect(m_markUp, &QLineEdit::editingFinished, this, &TDlgCartonRecipe::markUpTyped);
+    connect(m_price, &QLineEdit::editingFinished, this, [this] {
+        couplingTyped(m_price, RecipeNumber::SellPrice, &RecipeHeader::sellPrice, &RecipeCard::setSellPrice);
+    });
+    connect(m_markUp, &QLineEdit::editingFinished, this, [this] {
+        couplingTyped(m_markUp, RecipeNumber::MarkUp, &RecipeHeader::markUp, &RecipeCard::setMarkUp);
+    });
 
     auto* head = new QGridLayout;
     const auto place = [head](int row, int column, const QString& caption, QWidget* control) {
@@ -261,22 +265,12 @@ void TDlgCartonRecipe::componentTyped(int row, int column) {
     showPriceAndMarkUp();
 }
 
-void TDlgCartonRecipe::priceTyped() {
+void TDlgCartonRecipe::couplingTyped(QLineEdit* edit, RecipeNumber what, Decimal RecipeHeader::*held,
+                                     void (RecipeCard::*take)(const Decimal&)) {
     try {
-        const Decimal price = parseRecipeNumber(RecipeNumber::SellPrice, m_price->text().toStdString());
-        if (price != m_card.header().sellPrice)
-            m_card.setSellPrice(price);
-    } catch (const RecipeRefused& e) {
-        m_prompter.message(e.what());
-    }
-    showPriceAndMarkUp();
-}
-
-void TDlgCartonRecipe::markUpTyped() {
-    try {
-        const Decimal markUp = parseRecipeNumber(RecipeNumber::MarkUp, m_markUp->text().toStdString());
-        if (markUp != m_card.header().markUp)
-            m_card.setMarkUp(markUp);
+        const Decimal typed = parseRecipeNumber(what, edit->text().toStdString());
+        if (typed != m_card.header().*held)
+            (m_card.*take)(typed);
     } catch (const RecipeRefused& e) {
         m_prompter.message(e.what());
     }

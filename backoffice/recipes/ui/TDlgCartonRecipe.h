@@ -59,8 +59,10 @@ private:
     void showMode();
     // The typed header into the card; false (after telling why) when a number is not one.
     bool readHeader();
-    void priceTyped();
-    void markUpTyped();
+    // The sale price or the mark-up typed: the card takes it and the other follows; a number that is not
+    // one is told and the box shows what the card holds.
+    void couplingTyped(QLineEdit* edit, RecipeNumber what, Decimal RecipeHeader::*held,
+                       void (RecipeCard::*take)(const Decimal&));
     void componentTyped(int row, int column);
 
     backoffice::Prompter& m_prompter;

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <tuple>
+
 #include "backoffice/recipes/ui/TDlgCartonRecipe.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "components/DataGrid.h"
@@ -125,8 +127,14 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
 TEST_F(RecipeWidgetsTest, RecipeListFiltersAndOpensTheCard) {
     addItem("0001", "Месо", "10");
     const int soup = addItem("0101", "Супа топчета", "1.5", 1);
-    addItem("0102", "Супа таратор", "0.8", 1);
-    addItem("0201", "Пълнени чушки", "2", 1);
+    const int cold = addItem("0102", "Супа таратор", "0.8", 1);
+    const int peppers = addItem("0201", "Пълнени чушки", "2", 1);
+    for (const auto& [id, parent, name] : {std::tuple{1, 0, "СУПИ"}, {2, 1, "СТУДЕНИ"}, {3, 0, "ОСНОВНИ"}})
+        db::exec(tr, "insert into TBL_GROUP (FLD_ID, FLD_PARENT, FLD_NAME) values (?, ?, ?)", id, parent, name);
+    db::exec(tr, "update TBL_STOKI set FLD_GROUP = 1, FLD_NADC = 10 where FLD_ID in (?, ?)", soup, cold);
+    db::exec(tr, "update TBL_STOKI set FLD_SUBGROUP = 2 where FLD_ID = ?", cold);
+    db::exec(tr, "update TBL_STOKI set FLD_GROUP = 3, FLD_NADC = 40 where FLD_ID = ?", peppers);
+    tr.commitRetaining();
     TPageStokiRecipe page(tr, prompter, Settings, [] { return std::nullopt; });
     page.show();
     QApplication::setActiveWindow(&page); // the page's keys work while its window is active
@@ -155,6 +163,22 @@ TEST_F(RecipeWidgetsTest, RecipeListFiltersAndOpensTheCard) {
         page.nameAnywhere().setChecked(c.anywhere);
         EXPECT_EQ(names(), c.listed) << c.plu.toStdString() << "/" << c.name.toStdString();
     }
+    // The tree: a group, its subgroup, and the root that lists every group again.
+    page.clearFilters();
+    EXPECT_EQ(page.grid().footerText(5), "20.00"); // the average mark-up of what is listed
+    QTreeWidgetItem* root = page.tree().topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem* soups = root->child(1); // by name: ОСНОВНИ, СУПИ
+    ASSERT_EQ(soups->text(0), "СУПИ");
+    const auto click = [&](QTreeWidgetItem* item) { emit page.tree().itemClicked(item, 0); };
+    click(soups);
+    EXPECT_EQ(names(), (QStringList{"Супа топчета", "Супа таратор"}));
+    EXPECT_EQ(page.grid().footerText(5), "10.00");
+    click(soups->child(0));
+    EXPECT_EQ(names(), (QStringList{"Супа таратор"}));
+    click(root);
+    EXPECT_EQ(names().size(), 3);
+    click(soups);
     QTest::keyClick(&page.grid().view(), Qt::Key_F6);
     EXPECT_EQ(names().size(), 3);
     EXPECT_EQ(page.grid().model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
