@@ -277,6 +277,14 @@ TEST_F(RecipeCardTest, TwoSessionsSavingTheSameRecipeTheLaterIsToldNothingIsLost
     EXPECT_EQ(db::query1(tr, "select FLD_NAME from TBL_STOKI where FLD_ID = ?", recipe)[0].asString(),
               "Кюфте по домашному");
     EXPECT_EQ(stored(tr, "select FLD_QUAN from TBL_STOCKITEMS where FLD_ID = ?", recipe), dec("0.25"));
+    // Only a treatment changed by both (the header stays as it was): the component's own check tells.
+    first.open(recipe);
+    second.open(recipe);
+    first.setComponentNumber(0, RecipeNumber::Treatment1, "-10");
+    first.save();
+    second.setComponentNumber(0, RecipeNumber::Treatment1, "-30");
+    EXPECT_THROW(second.save(), RecipeConflict);
+    EXPECT_EQ(stored(tr, "select FLD_TREAT1 from TBL_STOCKITEMS where FLD_ID = ?", recipe), dec("-10"));
     // A component deleted by one session and changed by the other: the same.
     second.open(recipe);
     first.open(recipe);
