@@ -5,12 +5,12 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -150,6 +150,10 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
     resize(860, 560);
+
+    // F4 adds a component wherever the focus is, before a list box could take it for its popup.
+    auto* addKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(addKey, &QShortcut::activated, this, &TDlgCartonRecipe::addComponent);
 
     showHeader();
     showComponents();
@@ -371,12 +375,5 @@ void TDlgCartonRecipe::deleteComponent() {
     showPriceAndMarkUp();
 }
 
-void TDlgCartonRecipe::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F4) {
-        addComponent();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 } // namespace velmora::recipes

@@ -46,9 +46,6 @@ public:
     // The columns of the component grid.
     enum Column { Plu, Name, Measure, Gross, Treat1, Out1, Treat2, Net, Cost, ColumnCount };
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QLineEdit* numberEdit(const char* name);
     void fillChoices(QComboBox* box, const std::vector<RecipeChoice>& choices, int selected);

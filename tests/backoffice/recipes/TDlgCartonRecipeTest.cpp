@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,7 +82,9 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     EXPECT_TRUE(add->isVisible());
     EXPECT_EQ(card.findChild<QLineEdit*>("plu")->text(), "0003");
 
-    QTest::keyClick(&card, Qt::Key_F4);
+    QApplication::setActiveWindow(&card);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    QTest::keyClick(card.findChild<QComboBox*>("measure"), Qt::Key_F4); // the card's key, not the list's popup
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_EQ(card.componentGrid().model()->rowCount(), 2);
     type(card, 0, TDlgCartonRecipe::Gross, "0.25");
