@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/core/GroupTree.h"
+#include "backoffice/masterdata/ui/MasterPage.h"
 #include "common/DateFormat.h"
 #include "components/DataGrid.h"
 #include "db/Error.h"
@@ -46,7 +49,7 @@ const QColor RecipeColour(0, 128, 0);
 
 TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter& prompter, RecipeCardSettings settings,
                                    ChooseStock choose, std::optional<int> recipeId, QWidget* parent)
-    : QDialog(parent), m_prompter(prompter), m_card(trans, settings), m_choose(std::move(choose)) {
+    : QDialog(parent), m_tr(trans), m_prompter(prompter), m_card(trans, settings), m_choose(std::move(choose)) {
     setWindowTitle(tr("Рецепти"));
     if (recipeId)
         m_card.open(*recipeId);
@@ -74,6 +77,8 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     m_maxDiscount = numberEdit("maxDiscount");
     m_finished = new QCheckBox(tr("Завършена"));
     m_finished->setObjectName("finished");
+    m_group->installEventFilter(this);
+    m_subgroup->installEventFilter(this);
     connect(m_group, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
@@ -251,6 +256,36 @@ void TDlgCartonRecipe::showMode() {
     // A new recipe gets its components after its first save.
     m_add->setVisible(!m_card.isNew());
     m_delete->setVisible(!m_card.isNew());
+}
+
+bool TDlgCartonRecipe::eventFilter(QObject* watched, QEvent* event) {
+    const bool groupList = watched == m_group || watched == m_subgroup;
+    if (groupList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
+        addGroup(watched == m_subgroup);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDlgCartonRecipe::addGroup(bool subgroup) {
+    const int parent = subgroup ? m_group->currentData().toInt() : 0;
+    if (subgroup && parent <= 0)
+        return; // a subgroup needs its group first
+    backoffice::GroupTree groups(m_tr);
+    try {
+        backoffice::MasterEditor editor(groups.rows(), m_prompter, std::nullopt, this,
+                                        backoffice::GroupTree::placedUnder(parent));
+        if (editor.exec() != QDialog::Accepted || !editor.id())
+            return;
+        if (subgroup) {
+            fillChoices(m_subgroup, m_card.subgroups(parent), *editor.id());
+        } else {
+            fillChoices(m_group, m_card.groups(), *editor.id()); // its (empty) subgroups follow
+        }
+    } catch (const std::exception& e) {
+        m_prompter.message(e.what());
+    }
 }
 
 void TDlgCartonRecipe::componentTyped(int row, int column) {

@@ -46,7 +46,12 @@ public:
     // The columns of the component grid.
     enum Column { Plu, Name, Measure, Gross, Treat1, Out1, Treat2, Net, Cost, ColumnCount };
 
+protected:
+    // Insert in the group or subgroup list adds one in the group editor and selects it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void addGroup(bool subgroup);
     QLineEdit* numberEdit(const char* name);
     void fillChoices(QComboBox* box, const std::vector<RecipeChoice>& choices, int selected);
     void showHeader();
@@ -62,6 +67,7 @@ private:
                        void (RecipeCard::*take)(const Decimal&));
     void componentTyped(int row, int column);
 
+    db::Transaction& m_tr;
     backoffice::Prompter& m_prompter;
     RecipeCard m_card;
     ChooseStock m_choose;

@@ -17,6 +17,7 @@
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -125,6 +126,39 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     EXPECT_EQ(saved.get<Decimal>("FLD_DOST_PR"), Decimal::fromString("2.5"));
     EXPECT_EQ(saved.get<Decimal>("FLD_SELL_PR"), Decimal::fromString("5.4"));
     EXPECT_EQ(saved.get<Decimal>("FLD_NADC"), Decimal::fromString("116")); // 5.40 on the cost left, 2.500
+}
+
+TEST_F(RecipeWidgetsTest, InsertInTheGroupListsAddsAGroupAndASubgroupAndSelectsThem) {
+    TDlgCartonRecipe card(tr, prompter, Settings, [] { return std::nullopt; }, std::nullopt);
+    auto* group = card.findChild<QComboBox*>("group");
+    auto* subgroup = card.findChild<QComboBox*>("subgroup");
+    card.show();
+    bool opened = true;
+    velmora::test::whenEditorOpens([](backoffice::MasterEditor&) {}, &opened);
+    QTest::keyClick(subgroup, Qt::Key_Insert); // no group yet: no subgroup either
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    velmora::test::whenEditorOpens([](backoffice::MasterEditor& editor) {
+        velmora::test::retype(editor.control("FLD_NAME"), "Супи");
+        velmora::test::clickSave(editor);
+    });
+    QTest::keyClick(group, Qt::Key_Insert);
+    EXPECT_EQ(group->currentText(), "СУПИ");
+    velmora::test::whenEditorOpens([](backoffice::MasterEditor& editor) {
+        velmora::test::retype(editor.control("FLD_NAME"), "Студени");
+        velmora::test::clickSave(editor);
+    });
+    QTest::keyClick(subgroup, Qt::Key_Insert);
+    EXPECT_EQ(subgroup->currentText(), "СТУДЕНИ");
+    card.findChild<QLineEdit*>("name")->setText("Таратор");
+    card.save();
+    ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
+    ASSERT_FALSE(card.card().isNew());
+    const auto saved = db::query1(tr, "select g.FLD_NAME as G, s.FLD_NAME as S from TBL_STOKI r "
+                                      "join TBL_GROUP g on g.FLD_ID = r.FLD_GROUP join TBL_GROUP s on s.FLD_ID = "
+                                      "r.FLD_SUBGROUP where r.FLD_ID = ?", *card.card().id());
+    EXPECT_EQ(saved.get<std::string>("G"), "СУПИ");
+    EXPECT_EQ(saved.get<std::string>("S"), "СТУДЕНИ");
 }
 
 TEST_F(RecipeWidgetsTest, RecipeListFiltersAndOpensTheCard) {
