@@ -357,3 +357,41 @@ TEST_F(RecipeCardTest, ComponentsAddedDeletedAndTheSameItemOnlyOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo's recipes were costed by its script as the card costs them: every one opens with the cost it
+// has stored, each component's quantities follow from its gross and treatments, and a save without a
+// change leaves the same figures and no history.
+TEST(DemoRecipes, CardCostsEveryRecipeAsStoredAndSavesItUnchanged) {
+    TestDatabase file(TestDatabase::Content::Demo);
+    db::Database database = file.connect();
+    db::Transaction tr(database);
+    std::vector<int> ids;
+    db::Statement recipes(tr, "select FLD_ID from TBL_STOKI where FLD_RECIPE = 1 order by FLD_ID");
+    recipes.open();
+    while (recipes.fetch())
+        ids.push_back(recipes.get<std::int32_t>("FLD_ID"));
+    ASSERT_GT(ids.size(), 30u);
+    int withSubRecipes = 0;
+    for (int id : ids) {
+        RecipeCard card(tr, Settings);
+        card.open(id);
+        SCOPED_TRACE(card.header().name);
+        const Decimal storedCost = stored(tr, "select FLD_DOST_PR from TBL_STOKI where FLD_ID = ?", id);
+        EXPECT_EQ(card.cost(), storedCost);
+        for (RecipeComponent component : card.components()) {
+            const RecipeComponent asStored = component;
+            recalculate(component);
+            EXPECT_EQ(component.out1, asStored.out1) << component.name;
+            EXPECT_EQ(component.net, asStored.net) << component.name;
+            withSubRecipes += component.recipe ? 1 : 0;
+        }
+        card.save();
+        EXPECT_EQ(stored(tr, "select FLD_DOST_PR from TBL_STOKI where FLD_ID = ?", id), storedCost);
+        EXPECT_TRUE(card.history().empty());
+    }
+    EXPECT_GT(withSubRecipes, 0);
+}
+
+} // namespace
