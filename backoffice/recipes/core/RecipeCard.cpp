@@ -246,7 +246,11 @@ void RecipeCard::removeComponent(std::size_t row) {
 void RecipeCard::completePlu() {
     const auto length = static_cast<std::size_t>(m_settings.pluLength);
     if (m_header.plu.size() < length) {
-        m_header.plu = backoffice::completePlu(m_tr, stockPlus(), m_header.plu, m_settings.pluLength);
+        try {
+            m_header.plu = backoffice::completePlu(m_tr, stockPlus(), m_header.plu, m_settings.pluLength);
+        } catch (const std::length_error&) {
+            throw RecipeRefused("Няма свободен код, който започва с „" + m_header.plu + "“.");
+        }
         return;
     }
     const bool changed = isNew() || m_loadedHeader.front().asString() != m_header.plu;

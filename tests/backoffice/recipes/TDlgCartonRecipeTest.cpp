@@ -128,6 +128,25 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     EXPECT_EQ(saved.get<Decimal>("FLD_NADC"), Decimal::fromString("116")); // 5.40 on the cost left, 2.500
 }
 
+TEST_F(RecipeWidgetsTest, EditSavedMeanwhileByAnotherOrvaneIsToldAndClosesWithCancel) {
+    const int soup = addItem("0101", "Супа", "1.5", 1);
+    db::Database other = file.connect();
+    db::Transaction otherTr(other);
+    ScriptedPrompter otherPrompter;
+    TDlgCartonRecipe mine(tr, prompter, Settings, {}, soup), theirs(otherTr, otherPrompter, Settings, {}, soup);
+    theirs.findChild<QLineEdit*>("name")->setText("Супа топла");
+    theirs.save();
+    EXPECT_EQ(theirs.result(), QDialog::Accepted);
+    mine.findChild<QLineEdit*>("price")->setText("3");
+    mine.save();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("променена от друг потребител"), std::string::npos);
+    EXPECT_EQ(mine.result(), QDialog::Rejected);
+    const auto row = db::query1(tr, "select FLD_NAME, FLD_SELL_PR from TBL_STOKI where FLD_ID = ?", soup);
+    EXPECT_EQ(row.get<std::string>("FLD_NAME"), "Супа топла");
+    EXPECT_EQ(row.get<Decimal>("FLD_SELL_PR"), Decimal());
+}
+
 TEST_F(RecipeWidgetsTest, InsertInTheGroupListsAddsAGroupAndASubgroupAndSelectsThem) {
     TDlgCartonRecipe card(tr, prompter, Settings, [] { return std::nullopt; }, std::nullopt);
     auto* group = card.findChild<QComboBox*>("group");
