@@ -26,7 +26,8 @@ int idOrNone(const db::Value& value) { return value.isNull() ? -1 : value.asInt3
 const std::string ConflictText = "Рецептата е променена от друг потребител след като е отворена. "
                                  "Нищо не е записано; отворете я отново.";
 
-const backoffice::PluScope& stockPlus() {
+// Goods and recipes share one PLU numbering.
+const backoffice::PluScope& everyStockItem() {
     static const backoffice::PluScope scope{"TBL_STOKI", "", {}};
     return scope;
 }
@@ -247,14 +248,14 @@ void RecipeCard::completePlu() {
     const auto length = static_cast<std::size_t>(m_settings.pluLength);
     if (m_header.plu.size() < length) {
         try {
-            m_header.plu = backoffice::completePlu(m_tr, stockPlus(), m_header.plu, m_settings.pluLength);
+            m_header.plu = backoffice::completePlu(m_tr, everyStockItem(), m_header.plu, m_settings.pluLength);
         } catch (const std::length_error&) {
             throw RecipeRefused("Няма свободен код, който започва с „" + m_header.plu + "“.");
         }
         return;
     }
     const bool changed = isNew() || m_loadedHeader.front().asString() != m_header.plu;
-    if (changed && backoffice::pluTaken(m_tr, stockPlus(), m_header.plu, true, m_id.value_or(0)))
+    if (changed && backoffice::pluTaken(m_tr, everyStockItem(), m_header.plu, true, m_id.value_or(0)))
         throw RecipeRefused("Съществуващ код");
 }
 
