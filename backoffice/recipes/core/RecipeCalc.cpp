@@ -32,22 +32,19 @@ const NumberRule& ruleOf(RecipeNumber what) {
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The decimals of a number written as an optional sign, digits and at most one point (or comma);
 // nothing when the text is not written so.
 std::optional<int> decimalsOf(std::string_view text) {
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
     int digits = 0, decimals = 0;
     bool point = false;
     for (const char c : text) {
         if (c == '.' || c == ',') {
-            if (point)
-                return std::nullopt;
+            if (point) return std::nullopt;
             point = true;
         } else if (c >= '0' && c <= '9') {
             ++digits;
@@ -65,11 +62,9 @@ Decimal parseRecipeNumber(RecipeNumber what, const std::string& text) {
     const NumberRule& rule = ruleOf(what);
     const std::string field = std::string("„") + rule.caption + "“: ";
     const std::string_view typed = trimmed(text);
-    if (typed.empty())
-        return Decimal::fromUnits(0, rule.decimals);
+    if (typed.empty()) return Decimal::fromUnits(0, rule.decimals);
     const auto decimalsTyped = decimalsOf(typed);
-    if (!decimalsTyped)
-        throw RecipeRefused(field + "въведете число.");
+    if (!decimalsTyped) throw RecipeRefused(field + "въведете число.");
     const Decimal lowest = Decimal::fromString(rule.lowest), highest = Decimal::fromString(rule.highest);
     if (typed.front() == '-' && !lowest.isNegative())
         throw RecipeRefused(field + "не може да е отрицателно.");
@@ -79,8 +74,7 @@ Decimal parseRecipeNumber(RecipeNumber what, const std::string& text) {
     const auto value = Decimal::parse(typed);
     if (!value || *value > highest)
         throw RecipeRefused(field + "числото е твърде голямо (най-много " + rule.highest + ").");
-    if (*value < lowest)
-        throw RecipeRefused(field + "най-малко " + rule.lowest + ".");
+    if (*value < lowest) throw RecipeRefused(field + "най-малко " + rule.lowest + ".");
     return value->rounded(rule.decimals);
 }
 
@@ -97,20 +91,17 @@ void recalculate(RecipeComponent& c) {
 }
 
 Decimal componentCost(const RecipeComponent& c) {
-    if (c.base <= Decimal())
-        return Decimal::fromUnits(0, common::MoneyScale);
+    if (c.base <= Decimal()) return Decimal::fromUnits(0, common::MoneyScale);
     return Decimal::divide(c.dostPrice * c.gross, c.base, common::MoneyScale);
 }
 
 Decimal markUpFor(const Decimal& cost, const Decimal& sellPrice) {
-    if (sellPrice <= Decimal() || cost.isZero())
-        return Decimal::fromUnits(0, 2);
+    if (sellPrice <= Decimal() || cost.isZero()) return Decimal::fromUnits(0, 2);
     return Decimal::divide(sellPrice * Decimal::fromInt(100), cost, 2) - Decimal::fromInt(100);
 }
 
 Decimal sellPriceFor(const Decimal& cost, const Decimal& markUp, const Decimal& currentSellPrice) {
-    if (currentSellPrice <= Decimal())
-        return Decimal::fromUnits(0, 2);
+    if (currentSellPrice <= Decimal()) return Decimal::fromUnits(0, 2);
     return Decimal::divide(cost * (Decimal::fromInt(100) + markUp), Decimal::fromInt(100), 2);
 }
 

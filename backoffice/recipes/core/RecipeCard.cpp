@@ -16,12 +16,15 @@ namespace {
 // BLOB, is written but not compared).
 const std::vector<std::string>& writtenColumns() {
     static const std::vector<std::string> columns{
-        "FLD_PLU",  "FLD_NAME",  "FLD_RECIPE_END", "FLD_MAX_DSC",  "FLD_BASE",     "FLD_DOST_PR",   "FLD_SELL_PR",
-        "FLD_NADC", "FLD_GROUP", "FLD_SUBGROUP",   "FLD_STAND",    "FLD_MEASURE",  "FLD_EDIT_DATA", "FLD_USER"};
+        "FLD_PLU",     "FLD_NAME",    "FLD_RECIPE_END", "FLD_MAX_DSC", "FLD_BASE",
+        "FLD_DOST_PR", "FLD_SELL_PR", "FLD_NADC",       "FLD_GROUP",   "FLD_SUBGROUP",
+        "FLD_STAND",   "FLD_MEASURE", "FLD_EDIT_DATA",  "FLD_USER"};
     return columns;
 }
 
-int idOrNone(const db::Value& value) { return value.isNull() ? -1 : value.asInt32(); }
+int idOrNone(const db::Value& value) {
+    return value.isNull() ? -1 : value.asInt32();
+}
 
 const std::string ConflictText = "Рецептата е променена от друг потребител след като е отворена. "
                                  "Нищо не е записано; отворете я отново.";
@@ -32,7 +35,8 @@ const backoffice::PluScope& everyStockItem() {
     return scope;
 }
 
-std::vector<RecipeChoice> choices(db::Transaction& tr, const std::string& sql, std::vector<db::Value> params = {}) {
+std::vector<RecipeChoice> choices(db::Transaction& tr, const std::string& sql,
+                                  std::vector<db::Value> params = {}) {
     std::vector<RecipeChoice> list;
     db::Statement st(tr, sql);
     st.openWith(params);
@@ -48,10 +52,8 @@ RecipeCard::RecipeCard(db::Transaction& tr, RecipeCardSettings settings) : m_tr(
 void RecipeCard::openNew() {
     m_id.reset();
     m_header = RecipeHeader{};
-    if (const auto list = measures(); !list.empty())
-        m_header.measure = list.front().id;
-    if (const auto list = stands(); !list.empty())
-        m_header.stand = list.front().id;
+    if (const auto list = measures(); !list.empty()) m_header.measure = list.front().id;
+    if (const auto list = stands(); !list.empty()) m_header.stand = list.front().id;
     m_loadedHeader.clear();
     m_components.clear();
     m_loadedComponents.clear();
@@ -63,8 +65,7 @@ void RecipeCard::open(int recipeId) {
     for (const std::string& column : writtenColumns())
         sql += ", " + column;
     const auto row = db::query01(m_tr, sql + " from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 1", recipeId);
-    if (!row)
-        throw RecipeConflict("Рецептата е изтрита от друг потребител.");
+    if (!row) throw RecipeConflict("Рецептата е изтрита от друг потребител.");
     m_id = recipeId;
     m_loadedHeader.clear();
     for (const std::string& column : writtenColumns())
@@ -89,12 +90,13 @@ void RecipeCard::open(int recipeId) {
 
 void RecipeCard::loadComponents() {
     m_components.clear();
-    db::Statement st(m_tr, "select s.FLD_PLU, s.FLD_NAME, s.FLD_BASE, m.FLD_SNAME, i.FLD_STOCK_ID, i.FLD_DATA, "
-                           "i.FLD_TIME, i.FLD_QUAN, i.FLD_TREAT1, i.FLD_QUAN1, i.FLD_TREAT2, i.FLD_QUAN2, "
-                           "i.FLD_DOST_PRICE, i.FLD_RECIPE from TBL_STOCKITEMS i "
-                           "left join TBL_STOKI s on i.FLD_STOCK_ID = s.FLD_ID "
-                           "left join TBL_MERKI m on m.FLD_ID = s.FLD_MEASURE "
-                           "where i.FLD_ID = ? order by i.FLD_DATA, i.FLD_TIME, i.FLD_STOCK_ID");
+    db::Statement st(m_tr,
+                     "select s.FLD_PLU, s.FLD_NAME, s.FLD_BASE, m.FLD_SNAME, i.FLD_STOCK_ID, i.FLD_DATA, "
+                     "i.FLD_TIME, i.FLD_QUAN, i.FLD_TREAT1, i.FLD_QUAN1, i.FLD_TREAT2, i.FLD_QUAN2, "
+                     "i.FLD_DOST_PRICE, i.FLD_RECIPE from TBL_STOCKITEMS i "
+                     "left join TBL_STOKI s on i.FLD_STOCK_ID = s.FLD_ID "
+                     "left join TBL_MERKI m on m.FLD_ID = s.FLD_MEASURE "
+                     "where i.FLD_ID = ? order by i.FLD_DATA, i.FLD_TIME, i.FLD_STOCK_ID");
     st.open(*m_id);
     while (st.fetch()) {
         RecipeComponent c;
@@ -148,10 +150,17 @@ void RecipeCard::setComponentNumber(std::size_t row, RecipeNumber what, const st
     RecipeComponent& c = m_components.at(row);
     const Decimal value = parseRecipeNumber(what, text);
     switch (what) {
-    case RecipeNumber::Gross: c.gross = value; break;
-    case RecipeNumber::Treatment1: c.treat1 = value; break;
-    case RecipeNumber::Treatment2: c.treat2 = value; break;
-    default: throw std::logic_error("not a component's number");
+    case RecipeNumber::Gross:
+        c.gross = value;
+        break;
+    case RecipeNumber::Treatment1:
+        c.treat1 = value;
+        break;
+    case RecipeNumber::Treatment2:
+        c.treat2 = value;
+        break;
+    default:
+        throw std::logic_error("not a component's number");
     }
     recalculate(c);
     m_header.markUp = markUpFor(cost(), m_header.sellPrice);
@@ -190,8 +199,7 @@ std::optional<std::vector<int>> RecipeCard::pathBackHere(int from) const {
             parts.open(recipe);
             while (parts.fetch()) {
                 const int part = parts.get<std::int32_t>("FLD_STOCK_ID");
-                if (cameFrom.emplace(part, recipe).second)
-                    next.push_back(part);
+                if (cameFrom.emplace(part, recipe).second) next.push_back(part);
             }
         }
         frontier = std::move(next);
@@ -201,8 +209,7 @@ std::optional<std::vector<int>> RecipeCard::pathBackHere(int from) const {
 
 void RecipeCard::refuseLoopThrough(int componentId) const {
     const auto path = pathBackHere(componentId);
-    if (!path)
-        return;
+    if (!path) return;
     std::string shown = "„" + m_header.name + "“";
     for (int step : *path)
         shown += " → „" + (step == *m_id ? m_header.name : nameOf(step)) + "“";
@@ -210,22 +217,22 @@ void RecipeCard::refuseLoopThrough(int componentId) const {
 }
 
 RecipeCard::Added RecipeCard::addComponent(int stockId) {
-    if (!m_id)
-        throw RecipeRefused("Запишете рецептата, преди да добавяте съставки.");
-    if (stockId == *m_id)
-        return Added::Itself;
-    if (std::any_of(m_components.begin(), m_components.end(), [&](const auto& c) { return c.stockId == stockId; }))
+    if (!m_id) throw RecipeRefused("Запишете рецептата, преди да добавяте съставки.");
+    if (stockId == *m_id) return Added::Itself;
+    if (std::any_of(m_components.begin(), m_components.end(),
+                    [&](const auto& c) { return c.stockId == stockId; }))
         throw RecipeRefused("Стоката вече е в рецептата.");
-    const auto row = db::query01(m_tr, "select s.FLD_PLU, s.FLD_NAME, s.FLD_DOST_PR, s.FLD_RECIPE, s.FLD_BASE, "
-                                       "m.FLD_SNAME from TBL_STOKI s left join TBL_MERKI m on m.FLD_ID = s.FLD_MEASURE "
-                                       "where s.FLD_ID = ?", stockId);
-    if (!row)
-        throw RecipeRefused("Стоката е изтрита от друг потребител.");
+    const auto row =
+        db::query01(m_tr,
+                    "select s.FLD_PLU, s.FLD_NAME, s.FLD_DOST_PR, s.FLD_RECIPE, s.FLD_BASE, "
+                    "m.FLD_SNAME from TBL_STOKI s left join TBL_MERKI m on m.FLD_ID = s.FLD_MEASURE "
+                    "where s.FLD_ID = ?",
+                    stockId);
+    if (!row) throw RecipeRefused("Стоката е изтрита от друг потребител.");
     RecipeComponent c;
     c.stockId = stockId;
     c.recipe = row->get<std::int32_t>("FLD_RECIPE") != 0;
-    if (c.recipe)
-        refuseLoopThrough(stockId);
+    if (c.recipe) refuseLoopThrough(stockId);
     c.plu = row->get<std::string>("FLD_PLU");
     c.name = row->get<std::string>("FLD_NAME");
     c.measure = row->get<std::string>("FLD_SNAME");
@@ -248,7 +255,8 @@ void RecipeCard::completePlu() {
     const auto length = static_cast<std::size_t>(m_settings.pluLength);
     if (m_header.plu.size() < length) {
         try {
-            m_header.plu = backoffice::completePlu(m_tr, everyStockItem(), m_header.plu, m_settings.pluLength);
+            m_header.plu =
+                backoffice::completePlu(m_tr, everyStockItem(), m_header.plu, m_settings.pluLength);
         } catch (const std::length_error&) {
             throw RecipeRefused("Няма свободен код, който започва с „" + m_header.plu + "“.");
         }
@@ -287,7 +295,8 @@ void RecipeCard::writeHeader() {
             names += ", " + column;
             marks += ", ?";
         }
-        db::Statement insert(m_tr, "insert into TBL_STOKI (" + names + ", FLD_NOTE) values (" + marks + ", ?)");
+        db::Statement insert(m_tr,
+                             "insert into TBL_STOKI (" + names + ", FLD_NOTE) values (" + marks + ", ?)");
         insert.executeWith(params);
         m_id = id;
         return;
@@ -302,45 +311,49 @@ void RecipeCard::writeHeader() {
     }
     db::Statement update(m_tr, "update TBL_STOKI set " + sets + "FLD_NOTE = ?" + where);
     update.executeWith(params);
-    if (update.rowsAffected() == 0)
-        throw RecipeConflict(ConflictText);
+    if (update.rowsAffected() == 0) throw RecipeConflict(ConflictText);
 }
 
 void RecipeCard::writeComponents() {
     std::map<int, const RecipeComponent*> loaded;
     for (const RecipeComponent& c : m_loadedComponents)
         loaded[c.stockId] = &c;
-    const std::string asLoaded = " where FLD_ID = ? and FLD_STOCK_ID = ? and FLD_QUAN is not distinct from ? "
-                                 "and FLD_TREAT1 is not distinct from ? and FLD_TREAT2 is not distinct from ?";
+    const std::string asLoaded =
+        " where FLD_ID = ? and FLD_STOCK_ID = ? and FLD_QUAN is not distinct from ? "
+        "and FLD_TREAT1 is not distinct from ? and FLD_TREAT2 is not distinct from ?";
     for (const RecipeComponent& c : m_components) {
         const auto before = loaded.find(c.stockId);
         if (before == loaded.end()) {
-            db::exec(m_tr, "insert into TBL_STOCKITEMS (FLD_ID, FLD_STOCK_ID, FLD_DATA, FLD_TIME, FLD_QUAN, "
-                           "FLD_TREAT1, FLD_QUAN1, FLD_TREAT2, FLD_QUAN2, FLD_DOST_PRICE, FLD_PRICE, FLD_RECIPE) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     *m_id, c.stockId, c.added, c.addedAt, c.gross, c.treat1, c.out1, c.treat2, c.net, c.dostPrice,
-                     componentCost(c), c.recipe ? 1 : 0);
+            db::exec(m_tr,
+                     "insert into TBL_STOCKITEMS (FLD_ID, FLD_STOCK_ID, FLD_DATA, FLD_TIME, FLD_QUAN, "
+                     "FLD_TREAT1, FLD_QUAN1, FLD_TREAT2, FLD_QUAN2, FLD_DOST_PRICE, FLD_PRICE, FLD_RECIPE) "
+                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     *m_id, c.stockId, c.added, c.addedAt, c.gross, c.treat1, c.out1, c.treat2, c.net,
+                     c.dostPrice, componentCost(c), c.recipe ? 1 : 0);
             continue;
         }
         const RecipeComponent& was = *before->second;
         db::Statement update(m_tr, "update TBL_STOCKITEMS set FLD_QUAN = ?, FLD_TREAT1 = ?, FLD_QUAN1 = ?, "
-                                   "FLD_TREAT2 = ?, FLD_QUAN2 = ?, FLD_PRICE = ?" + asLoaded);
-        update.execute(c.gross, c.treat1, c.out1, c.treat2, c.net, componentCost(c), *m_id, c.stockId, was.gross,
-                       was.treat1, was.treat2);
-        if (update.rowsAffected() == 0)
-            throw RecipeConflict(ConflictText);
+                                   "FLD_TREAT2 = ?, FLD_QUAN2 = ?, FLD_PRICE = ?" +
+                                       asLoaded);
+        update.execute(c.gross, c.treat1, c.out1, c.treat2, c.net, componentCost(c), *m_id, c.stockId,
+                       was.gross, was.treat1, was.treat2);
+        if (update.rowsAffected() == 0) throw RecipeConflict(ConflictText);
         loaded.erase(before);
     }
     for (const auto& [stockId, was] : loaded) {
         db::Statement remove(m_tr, "delete from TBL_STOCKITEMS" + asLoaded);
         remove.execute(*m_id, stockId, was->gross, was->treat1, was->treat2);
-        if (remove.rowsAffected() == 0)
-            throw RecipeConflict(ConflictText);
+        if (remove.rowsAffected() == 0) throw RecipeConflict(ConflictText);
     }
 }
 
 void RecipeCard::save() {
     const bool wasNew = isNew();
+    // A price far above an almost empty cost gives a mark-up its column cannot hold.
+    if (m_header.markUp.abs() > Decimal::fromString("999999.99"))
+        throw RecipeRefused("„Надценка“ " + m_header.markUp.toString(2) +
+                            " % е твърде голяма: проверете цената и съставките.");
     try {
         completePlu();
         // The history the database keeps names who changed a gross quantity.
@@ -348,23 +361,19 @@ void RecipeCard::save() {
                    m_settings.userId);
         if (!wasNew)
             for (const RecipeComponent& c : m_components)
-                if (c.recipe)
-                    refuseLoopThrough(c.stockId); // another session may have made one meanwhile
+                if (c.recipe) refuseLoopThrough(c.stockId); // another session may have made one meanwhile
         writeHeader();
-        if (!wasNew)
-            writeComponents();
+        if (!wasNew) writeComponents();
         m_tr.commitRetaining();
     } catch (const db::Error& e) {
         m_tr.rollbackRetaining();
-        if (wasNew)
-            m_id.reset();
+        if (wasNew) m_id.reset();
         if (e.kind() == db::Error::Kind::UpdateConflict || e.kind() == db::Error::Kind::ConstraintViolation)
             throw RecipeConflict(ConflictText);
         throw;
     } catch (...) {
         m_tr.rollbackRetaining();
-        if (wasNew)
-            m_id.reset();
+        if (wasNew) m_id.reset();
         throw;
     }
     open(*m_id);
@@ -375,7 +384,8 @@ std::vector<RecipeChoice> RecipeCard::groups() const {
 }
 
 std::vector<RecipeChoice> RecipeCard::subgroups(int group) const {
-    return choices(m_tr, "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME", {group});
+    return choices(m_tr, "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME",
+                   {group});
 }
 
 std::vector<RecipeChoice> RecipeCard::stands() const {
@@ -383,7 +393,8 @@ std::vector<RecipeChoice> RecipeCard::stands() const {
 }
 
 std::vector<RecipeChoice> RecipeCard::measures() const {
-    return choices(m_tr, "select FLD_ID, FLD_SNAME as FLD_NAME from TBL_MERKI where FLD_TYPE = 0 order by FLD_ID");
+    return choices(m_tr,
+                   "select FLD_ID, FLD_SNAME as FLD_NAME from TBL_MERKI where FLD_TYPE = 0 order by FLD_ID");
 }
 
 } // namespace velmora::recipes

@@ -5,16 +5,16 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "backoffice/masterdata/core/GroupTree.h"
@@ -27,8 +27,12 @@ namespace velmora::recipes {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-QString money3(const Decimal& d) { return text(d.toString(3)); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString money3(const Decimal& d) {
+    return text(d.toString(3));
+}
 
 QStandardItem* cell(const QString& shown, bool editable = false) {
     auto* item = new QStandardItem(shown);
@@ -38,8 +42,7 @@ QStandardItem* cell(const QString& shown, bool editable = false) {
 
 // Treatments: gains blue, losses red.
 QColor treatmentColour(const Decimal& value) {
-    if (value.isNegative())
-        return Qt::red;
+    if (value.isNegative()) return Qt::red;
     return value.isZero() ? QColor(Qt::black) : QColor(Qt::blue);
 }
 
@@ -47,9 +50,11 @@ const QColor RecipeColour(0, 128, 0);
 
 } // namespace
 
-TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter& prompter, RecipeCardSettings settings,
-                                   ChooseStock choose, std::optional<int> recipeId, QWidget* parent)
-    : QDialog(parent), m_tr(trans), m_prompter(prompter), m_card(trans, settings), m_choose(std::move(choose)) {
+TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter& prompter,
+                                   RecipeCardSettings settings, ChooseStock choose,
+                                   std::optional<int> recipeId, QWidget* parent)
+    : QDialog(parent), m_tr(trans), m_prompter(prompter), m_card(trans, settings),
+      m_choose(std::move(choose)) {
     setWindowTitle(tr("Рецепти"));
     if (recipeId)
         m_card.open(*recipeId);
@@ -80,8 +85,7 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     m_group->installEventFilter(this);
     m_subgroup->installEventFilter(this);
     connect(m_group, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
+        if (!m_filling) fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
     });
     connect(m_price, &QLineEdit::editingFinished, this, [this] {
         couplingTyped(m_price, RecipeNumber::SellPrice, &RecipeHeader::sellPrice, &RecipeCard::setSellPrice);
@@ -116,13 +120,14 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     m_components = new components::DataGrid;
     m_components->setObjectName("components");
     m_components->setModel(m_componentRows);
-    m_components->view().setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    m_components->view().setEditTriggers(QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed |
                                          QAbstractItemView::AnyKeyPressed);
     m_components->view().setSelectionBehavior(QAbstractItemView::SelectItems);
 
     m_historyRows = new QStandardItemModel(0, 7, this);
-    m_historyRows->setHorizontalHeaderLabels({tr("Код"), tr("Наименование"), tr("Мярка"), tr("Дата"), tr("Час"),
-                                              tr("Тегло Старо"), tr("Тегло Ново")});
+    m_historyRows->setHorizontalHeaderLabels({tr("Код"), tr("Наименование"), tr("Мярка"), tr("Дата"),
+                                              tr("Час"), tr("Тегло Старо"), tr("Тегло Ново")});
     m_history = new components::DataGrid;
     m_history->setObjectName("history");
     m_history->setModel(m_historyRows);
@@ -188,7 +193,8 @@ void TDlgCartonRecipe::showHeader() {
     m_plu->setText(text(h.plu));
     m_name->setText(text(h.name));
     fillChoices(m_group, m_card.groups(), h.group);
-    fillChoices(m_subgroup, h.group > 0 ? m_card.subgroups(h.group) : std::vector<RecipeChoice>{}, h.subgroup);
+    fillChoices(m_subgroup, h.group > 0 ? m_card.subgroups(h.group) : std::vector<RecipeChoice>{},
+                h.subgroup);
     fillChoices(m_stand, m_card.stands(), h.stand);
     fillChoices(m_measure, m_card.measures(), h.measure);
     m_base->setText(text(formatRecipeNumber(RecipeNumber::Base, h.base)));
@@ -218,8 +224,7 @@ void TDlgCartonRecipe::showComponents() {
                                   cell(text(c.net.toString(4))),
                                   cell(money3(componentCost(c)))};
         for (QStandardItem* item : row)
-            if (c.recipe)
-                item->setForeground(RecipeColour);
+            if (c.recipe) item->setForeground(RecipeColour);
         row[Treat1]->setForeground(treatmentColour(c.treat1));
         row[Treat2]->setForeground(treatmentColour(c.treat2));
         for (int column : {Gross, Treat1, Out1, Treat2, Net, Cost})
@@ -243,8 +248,8 @@ void TDlgCartonRecipe::showHistory() {
     for (const RecipeHistoryRow& h : m_card.history()) {
         m_historyRows->appendRow({cell(text(h.plu)), cell(text(h.name)), cell(text(h.measure)),
                                   cell(text(common::formatDate(dateFormat, h.date))),
-                                  cell(text(common::formatTime("hh:nn:ss", h.time))), cell(text(h.oldQuan.toString(4))),
-                                  cell(text(h.quan.toString(4)))});
+                                  cell(text(common::formatTime("hh:nn:ss", h.time))),
+                                  cell(text(h.oldQuan.toString(4))), cell(text(h.quan.toString(4)))});
         oldTotal += h.oldQuan;
     }
     std::vector<QString> footer(7);
@@ -270,14 +275,12 @@ bool TDlgCartonRecipe::eventFilter(QObject* watched, QEvent* event) {
 
 void TDlgCartonRecipe::addGroup(bool subgroup) {
     const int parent = subgroup ? m_group->currentData().toInt() : 0;
-    if (subgroup && parent <= 0)
-        return; // a subgroup needs its group first
+    if (subgroup && parent <= 0) return; // a subgroup needs its group first
     backoffice::GroupTree groups(m_tr);
     try {
         backoffice::MasterEditor editor(groups.rows(), m_prompter, std::nullopt, this,
                                         backoffice::GroupTree::placedUnder(parent));
-        if (editor.exec() != QDialog::Accepted || !editor.id())
-            return;
+        if (editor.exec() != QDialog::Accepted || !editor.id()) return;
         if (subgroup) {
             fillChoices(m_subgroup, m_card.subgroups(parent), *editor.id());
         } else {
@@ -289,8 +292,7 @@ void TDlgCartonRecipe::addGroup(bool subgroup) {
 }
 
 void TDlgCartonRecipe::componentTyped(int row, int column) {
-    if (m_filling)
-        return;
+    if (m_filling) return;
     const RecipeNumber what = column == Gross    ? RecipeNumber::Gross
                               : column == Treat1 ? RecipeNumber::Treatment1
                                                  : RecipeNumber::Treatment2;
@@ -308,8 +310,7 @@ void TDlgCartonRecipe::couplingTyped(QLineEdit* edit, RecipeNumber what, Decimal
                                      void (RecipeCard::*take)(const Decimal&)) {
     try {
         const Decimal typed = parseRecipeNumber(what, edit->text().toStdString());
-        if (typed != m_card.header().*held)
-            (m_card.*take)(typed);
+        if (typed != m_card.header().*held) (m_card.*take)(typed);
     } catch (const RecipeRefused& e) {
         m_prompter.message(e.what());
     }
@@ -320,7 +321,8 @@ bool TDlgCartonRecipe::readHeader() {
     RecipeHeader& h = m_card.header();
     try {
         const Decimal base = parseRecipeNumber(RecipeNumber::Base, m_base->text().toStdString());
-        const Decimal maxDiscount = parseRecipeNumber(RecipeNumber::MaxDiscount, m_maxDiscount->text().toStdString());
+        const Decimal maxDiscount =
+            parseRecipeNumber(RecipeNumber::MaxDiscount, m_maxDiscount->text().toStdString());
         const Decimal price = parseRecipeNumber(RecipeNumber::SellPrice, m_price->text().toStdString());
         const Decimal markUp = parseRecipeNumber(RecipeNumber::MarkUp, m_markUp->text().toStdString());
         h.base = base;
@@ -346,15 +348,13 @@ bool TDlgCartonRecipe::readHeader() {
 }
 
 void TDlgCartonRecipe::save() {
-    if (!readHeader())
-        return;
+    if (!readHeader()) return;
     const bool wasNew = m_card.isNew();
     try {
         m_card.save();
     } catch (const RecipeConflict& e) {
         m_prompter.message(e.what());
-        if (!wasNew)
-            reject();
+        if (!wasNew) reject();
         return;
     } catch (const RecipeRefused& e) {
         m_prompter.message(e.what()); // the PLU or the components: put right and save again
@@ -362,8 +362,7 @@ void TDlgCartonRecipe::save() {
         return;
     } catch (const std::exception& e) {
         m_prompter.message(e.what());
-        if (!wasNew)
-            reject();
+        if (!wasNew) reject();
         return;
     }
     if (!wasNew) {
@@ -382,11 +381,9 @@ void TDlgCartonRecipe::addComponent() {
         return;
     }
     const std::optional<int> picked = m_choose ? m_choose() : std::nullopt;
-    if (!picked)
-        return;
+    if (!picked) return;
     try {
-        if (m_card.addComponent(*picked) == RecipeCard::Added::Itself)
-            return;
+        if (m_card.addComponent(*picked) == RecipeCard::Added::Itself) return;
     } catch (const std::exception& e) {
         m_prompter.message(e.what());
         return;
@@ -401,14 +398,11 @@ void TDlgCartonRecipe::addComponent() {
 
 void TDlgCartonRecipe::deleteComponent() {
     const int row = m_components->view().currentIndex().row();
-    if (m_componentRows->rowCount() == 0 || row < 0)
-        return;
-    if (!m_prompter.ask("Да се изтрие ли записа?", "Потвърждение"))
-        return;
+    if (m_componentRows->rowCount() == 0 || row < 0) return;
+    if (!m_prompter.ask("Да се изтрие ли записа?", "Потвърждение")) return;
     m_card.removeComponent(static_cast<std::size_t>(row));
     showComponents();
     showPriceAndMarkUp();
 }
-
 
 } // namespace velmora::recipes

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <functional>
 #include <optional>
+#include <QDialog>
 
 #include "backoffice/recipes/core/RecipeCard.h"
 #include "backoffice/shell/core/Prompter.h"

@@ -28,16 +28,15 @@ class RecipeListModel : public components::QueryModel {
 public:
     using QueryModel::QueryModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::ForegroundRole && index.isValid())
-            return RecipeColour;
+        if (role == Qt::ForegroundRole && index.isValid()) return RecipeColour;
         return QueryModel::data(index, role);
     }
 };
 
 } // namespace
 
-TPageStokiRecipe::TPageStokiRecipe(db::Transaction& trans, backoffice::Prompter& prompter, RecipeCardSettings settings,
-                                   ChooseStock choose, QWidget* parent)
+TPageStokiRecipe::TPageStokiRecipe(db::Transaction& trans, backoffice::Prompter& prompter,
+                                   RecipeCardSettings settings, ChooseStock choose, QWidget* parent)
     : QWidget(parent), m_tr(trans), m_prompter(prompter), m_settings(settings), m_choose(std::move(choose)),
       m_runCard([](TDlgCartonRecipe& card) { return card.exec(); }) {
     m_tree = new QTreeWidget;
@@ -129,7 +128,8 @@ void TPageStokiRecipe::fillTree() {
         auto* item = new QTreeWidgetItem(root, {QString::fromStdString(group.name)});
         item->setData(0, Qt::UserRole, group.id);
         for (const backoffice::GroupNode& subgroup : groups.children(group.id))
-            (new QTreeWidgetItem(item, {QString::fromStdString(subgroup.name)}))->setData(0, Qt::UserRole, subgroup.id);
+            (new QTreeWidgetItem(item, {QString::fromStdString(subgroup.name)}))
+                ->setData(0, Qt::UserRole, subgroup.id);
     }
     root->setExpanded(true);
 }
@@ -141,8 +141,8 @@ void TPageStokiRecipe::refresh() {
     const db::SqlFilter where = recipeListWhere(m_filter);
     try {
         m_model->setQuery(recipeListSelect() + where.where(), where.params());
-        const auto average = db::query1With(m_tr, "select avg(FLD_NADC) as A from TBL_STOKI" + where.where(),
-                                            where.params());
+        const auto average =
+            db::query1With(m_tr, "select avg(FLD_NADC) as A from TBL_STOKI" + where.where(), where.params());
         std::vector<QString> footer(IdColumn + 1);
         footer[5] = QString::fromStdString(average["A"].asDecimal().toString(2));
         m_grid->setFooterTexts(footer);
@@ -165,8 +165,7 @@ void TPageStokiRecipe::clearFilters() {
 
 std::optional<int> TPageStokiRecipe::currentId() const {
     const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid())
-        return std::nullopt;
+    if (!current.isValid()) return std::nullopt;
     return m_model->value(current.row(), IdColumn).asInt32();
 }
 
@@ -180,19 +179,21 @@ void TPageStokiRecipe::runCard(std::optional<int> recipeId) {
     } catch (const std::exception& e) {
         m_prompter.message(e.what());
     }
-    if (result == QDialog::Accepted || savedNew)
-        refresh();
+    if (result == QDialog::Accepted || savedNew) refresh();
     setFocus();
 }
 
 void TPageStokiRecipe::openCurrent() {
-    if (const auto id = currentId())
-        runCard(id);
+    if (const auto id = currentId()) runCard(id);
 }
 
-void TPageStokiRecipe::addNew() { runCard(std::nullopt); }
+void TPageStokiRecipe::addNew() {
+    runCard(std::nullopt);
+}
 
-void TPageStokiRecipe::print() { m_grid->printPreview(); }
+void TPageStokiRecipe::print() {
+    m_grid->printPreview();
+}
 
 void TPageStokiRecipe::exportList() {
     try {

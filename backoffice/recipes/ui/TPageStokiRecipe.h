@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <optional>
+#include <QWidget>
 
 #include "backoffice/recipes/core/RecipeList.h"
 #include "backoffice/recipes/ui/TDlgCartonRecipe.h"

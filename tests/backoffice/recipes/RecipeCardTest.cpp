@@ -11,7 +11,9 @@ using velmora::test::TestDatabase;
 
 namespace {
 
-Decimal dec(const char* text) { return Decimal::fromString(text); }
+Decimal dec(const char* text) {
+    return Decimal::fromString(text);
+}
 
 constexpr int UserId = 7;
 const RecipeCardSettings Settings{UserId, 4};
@@ -20,8 +22,10 @@ const RecipeCardSettings Settings{UserId, 4};
 int addGoods(db::Transaction& tr, const std::string& plu, const std::string& name, const char* price,
              const char* base = "1") {
     const int id = static_cast<int>(db::nextValue(tr, "STOKI_ID_GEN"));
-    db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_BASE) "
-                 "values (?, 0, ?, ?, ?, ?)", id, plu, name, dec(price), dec(base));
+    db::exec(tr,
+             "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_BASE) "
+             "values (?, 0, ?, ?, ?, ?)",
+             id, plu, name, dec(price), dec(base));
     tr.commitRetaining();
     return id;
 }
@@ -34,7 +38,8 @@ struct Typed {
     const char* treat2 = "";
 };
 
-int saveRecipe(RecipeCard& card, const std::string& name, const std::vector<Typed>& components, const char* base = "1") {
+int saveRecipe(RecipeCard& card, const std::string& name, const std::vector<Typed>& components,
+               const char* base = "1") {
     card.openNew();
     card.header().name = name;
     card.header().base = dec(base);
@@ -76,9 +81,12 @@ TEST_F(RecipeCardTest, RecipeWithSubRecipeAndTreatmentLossCostsTheHandCalculatio
     const int pie = saveRecipe(card, "Ябълков пай", {{dough, "0.5"}, {apples, "0.3", "-20", "-10"}});
     EXPECT_EQ(card.cost(), dec("1.545"));
     EXPECT_EQ(stored(tr, "select FLD_DOST_PR from TBL_STOKI where FLD_ID = ?", pie), dec("1.545"));
-    EXPECT_EQ(stored(tr, "select FLD_PRICE from TBL_STOCKITEMS where FLD_ID = ? and FLD_RECIPE = 1", pie), dec("0.825"));
-    const auto appleRow = db::query1(tr, "select FLD_QUAN1, FLD_QUAN2, FLD_PRICE from TBL_STOCKITEMS "
-                                         "where FLD_ID = ? and FLD_STOCK_ID = ?", pie, apples);
+    EXPECT_EQ(stored(tr, "select FLD_PRICE from TBL_STOCKITEMS where FLD_ID = ? and FLD_RECIPE = 1", pie),
+              dec("0.825"));
+    const auto appleRow = db::query1(tr,
+                                     "select FLD_QUAN1, FLD_QUAN2, FLD_PRICE from TBL_STOCKITEMS "
+                                     "where FLD_ID = ? and FLD_STOCK_ID = ?",
+                                     pie, apples);
     EXPECT_EQ(appleRow.get<Decimal>("FLD_QUAN1"), dec("0.24"));
     EXPECT_EQ(appleRow.get<Decimal>("FLD_QUAN2"), dec("0.216"));
     EXPECT_EQ(appleRow.get<Decimal>("FLD_PRICE"), dec("0.72"));
@@ -97,13 +105,13 @@ TEST(RecipeCalculation, ComponentQuantitiesAndCost) {
         const char *gross, *treat1, *treat2, *price, *base, *out1, *net, *cost;
     };
     const Case cases[] = {
-        {"2", "-20", "-10", "0", "1", "1.6", "1.44", "0"},        // treatments are signed per cent
-        {"2", "10", "0", "0", "1", "2.2", "2.2", "0"},            // a gain
-        {"0.25", "0", "0", "5", "1", "0.25", "0.25", "1.25"},     // price per 1 unit
-        {"250", "0", "0", "5", "1000", "250", "250", "1.25"},     // price per 1000 units
-        {"1", "0", "0", "5", "0", "1", "1", "0"},                 // no base: no cost
-        {"1", "0", "0", "5", "-1", "1", "1", "0"},                // nor a negative one
-        {"1.5", "-50", "0", "0.333", "1", "0.75", "0.75", "0.5"}, // 0.4995 rounds away from zero
+        {"2", "-20", "-10", "0", "1", "1.6", "1.44", "0"},         // treatments are signed per cent
+        {"2", "10", "0", "0", "1", "2.2", "2.2", "0"},             // a gain
+        {"0.25", "0", "0", "5", "1", "0.25", "0.25", "1.25"},      // price per 1 unit
+        {"250", "0", "0", "5", "1000", "250", "250", "1.25"},      // price per 1000 units
+        {"1", "0", "0", "5", "0", "1", "1", "0"},                  // no base: no cost
+        {"1", "0", "0", "5", "-1", "1", "1", "0"},                 // nor a negative one
+        {"1.5", "-50", "0", "0.333", "1", "0.75", "0.75", "0.5"},  // 0.4995 rounds away from zero
         {"0.0003", "-50", "0", "0", "1", "0.0002", "0.0002", "0"}, // 0.00015 -> 0.0002 at 4 decimals
     };
     for (const Case& c : cases) {
@@ -132,7 +140,8 @@ TEST(RecipeCalculation, MarkUpAndSellPriceFollowEachOther) {
     const Case prices[] = {{"2.5", "4", "100"}, {"2.5", "0", "100"}, {"1.545", "1", "33.33"}};
     const char* expected[] = {"5", "0", "2.06"}; // a price of 0 stays 0 until one is typed
     for (std::size_t i = 0; i < std::size(prices); ++i)
-        EXPECT_EQ(sellPriceFor(dec(prices[i].cost), dec(prices[i].markUp), dec(prices[i].sell)), dec(expected[i]));
+        EXPECT_EQ(sellPriceFor(dec(prices[i].cost), dec(prices[i].markUp), dec(prices[i].sell)),
+                  dec(expected[i]));
 }
 
 TEST_F(RecipeCardTest, MarkUpTypedOnTheCardMovesThePriceOnlyWhenOneIsSet) {
@@ -144,6 +153,13 @@ TEST_F(RecipeCardTest, MarkUpTypedOnTheCardMovesThePriceOnlyWhenOneIsSet) {
     EXPECT_EQ(card.header().markUp, dec("60"));
     card.setMarkUp(dec("100"));
     EXPECT_EQ(card.header().sellPrice, dec("5"));
+    card.save();
+    // A price on a cost of almost nothing: a mark-up too big to store is refused, the saved one stays.
+    card.setComponentNumber(0, RecipeNumber::Gross, "0.0001"); // cost 0.001
+    card.setSellPrice(dec("20"));
+    EXPECT_EQ(card.header().markUp, dec("1999900"));
+    EXPECT_THROW(card.save(), RecipeRefused);
+    EXPECT_EQ(stored(tr, "select FLD_NADC from TBL_STOKI where FLD_ID = ?", *card.id()), dec("100"));
 }
 
 TEST_F(RecipeCardTest, RecipeThatWouldContainItselfIsRefusedWithItsPath) {
@@ -163,7 +179,8 @@ TEST_F(RecipeCardTest, RecipeThatWouldContainItselfIsRefusedWithItsPath) {
             card.addComponent(loop.component);
             ADD_FAILURE() << loop.path << " was taken";
         } catch (const RecipeRefused& e) {
-            EXPECT_NE(std::string(e.what()).find("не може да съдържа сама себе си: " + loop.path), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("не може да съдържа сама себе си: " + loop.path),
+                      std::string::npos)
                 << e.what();
         }
     }
@@ -178,7 +195,7 @@ TEST_F(RecipeCardTest, LoopMadeByAnotherSessionMeanwhileIsRefusedAtTheSave) {
     const int a = saveRecipe(card, "A", {});
     const int b = saveRecipe(other, "B", {});
     card.open(a);
-    ASSERT_EQ(card.addComponent(b), RecipeCard::Added::Component); // B holds nothing yet
+    ASSERT_EQ(card.addComponent(b), RecipeCard::Added::Component);  // B holds nothing yet
     ASSERT_EQ(other.addComponent(a), RecipeCard::Added::Component); // and now it holds A
     other.save();
     EXPECT_THROW(card.save(), RecipeRefused);
@@ -198,7 +215,8 @@ TEST_F(RecipeCardTest, ChangedGrossQuantityLeavesAHistoryRowWithTheUser) {
     EXPECT_EQ(card.history()[0].oldQuan, dec("0.25"));
     EXPECT_EQ(card.history()[0].quan, dec("0.3"));
     EXPECT_EQ(card.history()[0].name, "Месо");
-    EXPECT_EQ(db::query1(tr, "select FLD_USER from TBL_CHSTITEMS where FLD_ID = ?", recipe)[0].asInt32(), UserId);
+    EXPECT_EQ(db::query1(tr, "select FLD_USER from TBL_CHSTITEMS where FLD_ID = ?", recipe)[0].asInt32(),
+              UserId);
 }
 
 TEST(RecipeNumbers, BadInputIsRefusedWithTheReason) {
@@ -317,7 +335,9 @@ TEST_F(RecipeCardTest, NewRecipeGetsAPluAndATakenOneIsRefused) {
     EXPECT_EQ(card.header().plu, "0124"); // one more than the highest
     EXPECT_FALSE(card.isNew());
     const int soup = *card.id();
-    EXPECT_EQ(db::query1(tr, "select FLD_RECIPE, FLD_USER from TBL_STOKI where FLD_ID = ?", soup)[1].asInt32(), UserId);
+    EXPECT_EQ(
+        db::query1(tr, "select FLD_RECIPE, FLD_USER from TBL_STOKI where FLD_ID = ?", soup)[1].asInt32(),
+        UserId);
     RecipeCard another(tr, Settings);
     another.openNew();
     another.header().name = "Салата";
@@ -345,7 +365,8 @@ TEST_F(RecipeCardTest, ComponentsAddedDeletedAndTheSameItemOnlyOnce) {
     const int meat = addGoods(tr, "0001", "Месо", "10");
     const int onion = addGoods(tr, "0002", "Лук", "1");
     card.openNew();
-    EXPECT_THROW(card.addComponent(meat), RecipeRefused) << "a new recipe gets components after its first save";
+    EXPECT_THROW(card.addComponent(meat), RecipeRefused)
+        << "a new recipe gets components after its first save";
     const int recipe = saveRecipe(card, "Кюфте", {{meat, "0.25"}, {onion, "0.05"}});
     EXPECT_THROW(card.addComponent(meat), RecipeRefused);
     card.removeComponent(0);

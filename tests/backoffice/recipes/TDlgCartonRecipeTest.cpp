@@ -35,8 +35,10 @@ class RecipeWidgetsTest : public ::testing::Test {
 protected:
     int addItem(const char* plu, const char* name, const char* price, int recipe = 0) {
         const int id = static_cast<int>(db::nextValue(tr, "STOKI_ID_GEN"));
-        db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_BASE) "
-                     "values (?, ?, ?, ?, ?, 1)", id, recipe, plu, name, Decimal::fromString(price));
+        db::exec(tr,
+                 "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_BASE) "
+                 "values (?, ?, ?, ?, ?, 1)",
+                 id, recipe, plu, name, Decimal::fromString(price));
         tr.commitRetaining();
         return id;
     }
@@ -63,13 +65,15 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     const int meat = addItem("0001", "Месо", "10");
     const int onion = addItem("0002", "Лук", "2");
     std::vector<int> picks{meat, onion};
-    TDlgCartonRecipe card(tr, prompter, Settings, [&]() -> std::optional<int> {
-        if (picks.empty())
-            return std::nullopt;
-        const int id = picks.front();
-        picks.erase(picks.begin());
-        return id;
-    }, std::nullopt);
+    TDlgCartonRecipe card(
+        tr, prompter, Settings,
+        [&]() -> std::optional<int> {
+            if (picks.empty()) return std::nullopt;
+            const int id = picks.front();
+            picks.erase(picks.begin());
+            return id;
+        },
+        std::nullopt);
     card.show();
     EXPECT_EQ(card.windowTitle(), "Рецепти");
     auto* add = card.findChild<QPushButton*>("add");
@@ -85,7 +89,8 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
 
     QApplication::setActiveWindow(&card);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
-    QTest::keyClick(card.findChild<QComboBox*>("measure"), Qt::Key_F4); // the card's key, not the list's popup
+    QTest::keyClick(card.findChild<QComboBox*>("measure"),
+                    Qt::Key_F4); // the card's key, not the list's popup
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_EQ(card.componentGrid().model()->rowCount(), 2);
     type(card, 0, TDlgCartonRecipe::Gross, "0.25");
@@ -117,12 +122,13 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     EXPECT_EQ(card.componentGrid().model()->rowCount(), 2);
     QTest::mouseClick(card.findChild<QPushButton*>("delete"), Qt::LeftButton);
     EXPECT_EQ(card.componentGrid().model()->rowCount(), 1);
-    EXPECT_EQ(prompter.questions, (std::vector<std::string>{"Да се изтрие ли записа?", "Да се изтрие ли записа?"}));
+    EXPECT_EQ(prompter.questions,
+              (std::vector<std::string>{"Да се изтрие ли записа?", "Да се изтрие ли записа?"}));
 
     QTest::mouseClick(card.findChild<QPushButton*>("save"), Qt::LeftButton);
     EXPECT_EQ(card.result(), QDialog::Accepted);
-    const auto saved = db::query1(tr, "select FLD_DOST_PR, FLD_SELL_PR, FLD_NADC from TBL_STOKI where FLD_ID = ?",
-                                  *card.card().id());
+    const auto saved = db::query1(
+        tr, "select FLD_DOST_PR, FLD_SELL_PR, FLD_NADC from TBL_STOKI where FLD_ID = ?", *card.card().id());
     EXPECT_EQ(saved.get<Decimal>("FLD_DOST_PR"), Decimal::fromString("2.5"));
     EXPECT_EQ(saved.get<Decimal>("FLD_SELL_PR"), Decimal::fromString("5.4"));
     EXPECT_EQ(saved.get<Decimal>("FLD_NADC"), Decimal::fromString("116")); // 5.40 on the cost left, 2.500
@@ -133,7 +139,8 @@ TEST_F(RecipeWidgetsTest, EditSavedMeanwhileByAnotherOrvaneIsToldAndClosesWithCa
     db::Database other = file.connect();
     db::Transaction otherTr(other);
     ScriptedPrompter otherPrompter;
-    TDlgCartonRecipe mine(tr, prompter, Settings, {}, soup), theirs(otherTr, otherPrompter, Settings, {}, soup);
+    TDlgCartonRecipe mine(tr, prompter, Settings, {}, soup),
+        theirs(otherTr, otherPrompter, Settings, {}, soup);
     theirs.findChild<QLineEdit*>("name")->setText("Супа топла");
     theirs.save();
     EXPECT_EQ(theirs.result(), QDialog::Accepted);
@@ -148,7 +155,8 @@ TEST_F(RecipeWidgetsTest, EditSavedMeanwhileByAnotherOrvaneIsToldAndClosesWithCa
 }
 
 TEST_F(RecipeWidgetsTest, InsertInTheGroupListsAddsAGroupAndASubgroupAndSelectsThem) {
-    TDlgCartonRecipe card(tr, prompter, Settings, [] { return std::nullopt; }, std::nullopt);
+    TDlgCartonRecipe card(
+        tr, prompter, Settings, [] { return std::nullopt; }, std::nullopt);
     auto* group = card.findChild<QComboBox*>("group");
     auto* subgroup = card.findChild<QComboBox*>("subgroup");
     card.show();
@@ -173,9 +181,11 @@ TEST_F(RecipeWidgetsTest, InsertInTheGroupListsAddsAGroupAndASubgroupAndSelectsT
     card.save();
     ASSERT_TRUE(prompter.messages.empty()) << prompter.messages.front();
     ASSERT_FALSE(card.card().isNew());
-    const auto saved = db::query1(tr, "select g.FLD_NAME as G, s.FLD_NAME as S from TBL_STOKI r "
-                                      "join TBL_GROUP g on g.FLD_ID = r.FLD_GROUP join TBL_GROUP s on s.FLD_ID = "
-                                      "r.FLD_SUBGROUP where r.FLD_ID = ?", *card.card().id());
+    const auto saved = db::query1(tr,
+                                  "select g.FLD_NAME as G, s.FLD_NAME as S from TBL_STOKI r "
+                                  "join TBL_GROUP g on g.FLD_ID = r.FLD_GROUP join TBL_GROUP s on s.FLD_ID = "
+                                  "r.FLD_SUBGROUP where r.FLD_ID = ?",
+                                  *card.card().id());
     EXPECT_EQ(saved.get<std::string>("G"), "СУПИ");
     EXPECT_EQ(saved.get<std::string>("S"), "СТУДЕНИ");
 }
@@ -186,7 +196,8 @@ TEST_F(RecipeWidgetsTest, RecipeListFiltersAndOpensTheCard) {
     const int cold = addItem("0102", "Супа таратор", "0.8", 1);
     const int peppers = addItem("0201", "Пълнени чушки", "2", 1);
     for (const auto& [id, parent, name] : {std::tuple{1, 0, "СУПИ"}, {2, 1, "СТУДЕНИ"}, {3, 0, "ОСНОВНИ"}})
-        db::exec(tr, "insert into TBL_GROUP (FLD_ID, FLD_PARENT, FLD_NAME) values (?, ?, ?)", id, parent, name);
+        db::exec(tr, "insert into TBL_GROUP (FLD_ID, FLD_PARENT, FLD_NAME) values (?, ?, ?)", id, parent,
+                 name);
     db::exec(tr, "update TBL_STOKI set FLD_GROUP = 1, FLD_NADC = 10 where FLD_ID in (?, ?)", soup, cold);
     db::exec(tr, "update TBL_STOKI set FLD_SUBGROUP = 2 where FLD_ID = ?", cold);
     db::exec(tr, "update TBL_STOKI set FLD_GROUP = 3, FLD_NADC = 40 where FLD_ID = ?", peppers);
@@ -201,7 +212,8 @@ TEST_F(RecipeWidgetsTest, RecipeListFiltersAndOpensTheCard) {
             list << page.grid().model()->index(row, 1).data().toString();
         return list;
     };
-    EXPECT_EQ(names(), (QStringList{"Супа топчета", "Супа таратор", "Пълнени чушки"})) << "recipes only, by PLU";
+    EXPECT_EQ(names(), (QStringList{"Супа топчета", "Супа таратор", "Пълнени чушки"}))
+        << "recipes only, by PLU";
     struct Case {
         QString plu, name;
         bool anywhere;
