@@ -16,6 +16,7 @@
 #include "backoffice/shell/ui/TDlgPass.h"
 #include "backoffice/shell/ui/TDlgScanner.h"
 #include "backoffice/shell/ui/TDlgSettings.h"
+#include "backoffice/stock/ui/TFrameStoki.h"
 #include "components/HeaderBand.h"
 
 namespace velmora::backoffice {
@@ -23,6 +24,8 @@ namespace velmora::backoffice {
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int StockModule = 1;
 
 // What a module shows until it is built.
 QWidget* notAvailablePage(const Module& module, QWidget* parent) {
@@ -199,7 +202,14 @@ void TMainForm::switchTo(int number) {
     delete m_frame;
     m_frame = nullptr;
     m_shown = 0;
-    m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
+    if (number == StockModule) {
+        const OrvaneSettings& settings = m_shell.settings();
+        m_frame = new TFrameStoki({m_shell.data().trans(), m_prompter, settings.pluLength, settings.editBQuan,
+                                   m_shell.user() ? m_shell.user()->id : 0, settings.roundQuan, settings.roundLv},
+                                  m_client);
+    } else {
+        m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
+    }
     if (!m_frame)
         m_frame = notAvailablePage(*module, m_client);
     m_client->layout()->addWidget(m_frame);

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "backoffice/stock/ui/TDlgCartonStoka.h"
+#include "backoffice/stock/ui/TDlgChoiceStoka.h"
+#include "components/DataGrid.h"
+#include "db/Statement.h"
+#include "tests/backoffice/ui/ScriptedPrompter.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace velmora;
+using namespace velmora::backoffice;
+using common::Decimal;
+using velmora::test::TestDatabase;
+
+namespace {
+
+// Types letters the way a keyboard does, for letters that QTest cannot turn into key codes.
+void typeLetters(QWidget* target, const QString& letters) {
+    for (const QChar letter : letters) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+class StockWidgetsTest : public ::testing::Test {
+protected:
+    QLineEdit& edit(TDlgCartonStoka& card, const char* column) { return *static_cast<QLineEdit*>(card.control(column)); }
+    // Types into a field of the card and leaves it, as the user does.
+    void type(TDlgCartonStoka& card, const char* column, const QString& text) {
+        edit(card, column).setText(text);
+        emit edit(card, column).editingFinished();
+    }
+    db::Row stored(int id) { return db::query1(tr, "select * from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", id); }
+
+    TestDatabase file{TestDatabase::Content::Demo};
+    db::Database database = file.connect();
+    db::Transaction tr{database};
+    test::ScriptedPrompter prompter;
+    StockContext context{tr, prompter, 6, false, 1};
+};
+
+} // namespace
+
+TEST_F(StockWidgetsTest, TheCardShowsAnItemCouplesItsPricesRefusesBadInputAndSaves) {
+    const int delivered = 19; // the demo's first delivery brings it
+    TDlgCartonStoka card(context, delivered);
+    const db::Row before = stored(delivered);
+    EXPECT_EQ(edit(card, "FLD_PLU").text().toStdString(), before.get<std::string>("FLD_PLU"));
+    EXPECT_EQ(edit(card, "FLD_NAME").text().toStdString(), before.get<std::string>("FLD_NAME"));
+    EXPECT_EQ(static_cast<QLabel*>(card.control("FLD_QUAN"))->text().toStdString(),
+              before.get<Decimal>("FLD_QUAN").toString(3));
+    EXPECT_TRUE(edit(card, "FLD_BQUAN").isReadOnly()); // the opening balance of a stored item stays
+    EXPECT_TRUE(card.tabs().isTabEnabled(1));
+    ASSERT_GT(card.movement().model()->rowCount(), 0);
+    const QModelIndex delivery = card.movement().model()->index(card.movement().model()->rowCount() - 1, 0);
+    EXPECT_EQ(delivery.data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_GT(card.vendorPrices().model()->rowCount(), 0);
+
+    type(card, "FLD_DOST_PR", "2");
+    type(card, "FLD_NADC", "25");
+    EXPECT_EQ(edit(card, "FLD_SELL_PR").text(), "2.50");
+    type(card, "FLD_SELL_PR", "3");
+    EXPECT_EQ(edit(card, "FLD_NADC").text(), "50.00");
+    type(card, "FLD_SELL_PR", "3,5x");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0], "„Пр.цена“: въведете число.");
+    EXPECT_EQ(edit(card, "FLD_SELL_PR").text(), "3.00");
+
+    card.save();
+    EXPECT_EQ(card.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(delivered).get<Decimal>("FLD_SELL_PR"), Decimal::fromString("3"));
+    EXPECT_EQ(stored(delivered).get<Decimal>("FLD_QUAN"), before.get<Decimal>("FLD_QUAN"));
+}
+
+TEST_F(StockWidgetsTest, ANewCardRefusesATakenCodeAndBecomesTheCardOfTheItemStored) {
+    for (const bool editBQuan : {false, true}) {
+        StockContext settings = context;
+        settings.editBQuan = editBQuan;
+        TDlgCartonStoka card(settings, std::nullopt);
+        EXPECT_EQ(edit(card, "FLD_BQUAN").isReadOnly(), editBQuan);
+        EXPECT_FALSE(card.tabs().isTabEnabled(1));
+    }
+    TDlgCartonStoka card(context, std::nullopt);
+    edit(card, "FLD_NAME").setText("Лимонада");
+    edit(card, "FLD_PLU").setText("000101");
+    card.save();
+    ASSERT_EQ(prompter.messages, (std::vector<std::string>{"Съществуващ код"}));
+    EXPECT_TRUE(card.card().isNew());
+    EXPECT_NE(card.result(), QDialog::Accepted);
+
+    edit(card, "FLD_PLU").setText("9");
+    card.save();
+    ASSERT_FALSE(card.card().isNew());
+    EXPECT_EQ(edit(card, "FLD_PLU").text(), "900001");
+    EXPECT_TRUE(edit(card, "FLD_BQUAN").isReadOnly());
+    EXPECT_TRUE(card.tabs().isTabEnabled(1));
+    EXPECT_EQ(stored(card.card().id()).get<std::string>("FLD_NAME"), "Лимонада");
+}
+
+TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicksWithEnter) {
+    TDlgChoiceStoka dialog(context);
+    dialog.show();
+    QTableView& list = dialog.grid().view();
+    QLineEdit& name = dialog.nameBox();
+    std::optional<int> picked;
+    QTimer::singleShot(0, &dialog, [&] {
+        typeLetters(&name, "Ш");
+        EXPECT_EQ(dialog.grid().model()->rowCount(), 1); // goods only: the salad (a recipe) is not listed
+        QTest::keyClick(&name, Qt::Key_Down);
+        EXPECT_EQ(dialog.focusWidget(), &list);
+        typeLetters(&list, "о");             // a letter in the list goes on with the name
+        EXPECT_EQ(dialog.focusWidget(), &name);
+        EXPECT_EQ(name.text(), "Шо");
+        QTest::keyClick(&name, Qt::Key_PageDown);
+        QTest::keyClick(&list, Qt::Key_Return);
+    });
+    picked = dialog.choose(1);
+    EXPECT_FALSE(dialog.kindList().isEnabled());
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(*picked, 55);
+    EXPECT_EQ(dialog.currentValue("FLD_NAME").asString(), "Шоколад за готвене");
+
+    // Any kind again: the filters stay, the recipe is listed too; Escape picks nothing.
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.grid().model()->rowCount(), 1);
+        dialog.kindList().setCurrentIndex(0);
+        QTest::keyClick(&name, Qt::Key_Backspace);
+        EXPECT_EQ(dialog.grid().model()->rowCount(), 2);
+        QTest::keyClick(&name, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog.choose(0).has_value());
+    EXPECT_TRUE(dialog.kindList().isEnabled());
+}
