@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/core/GroupTree.h"
+#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/masterdata/ui/MasterPage.h"
 #include "components/DataGrid.h"
 #include "db/Error.h"
 
@@ -28,6 +32,25 @@ const char* const shownColumns[] = {"FLD_QUAN", "FLD_DQUAN", "FLD_SQUAN", "FLD_R
 
 // Movement kinds as REP_STOCK_MOVE gives them: delivery, sales invoice, stock count, scrap, register sale.
 const QColor movementColours[] = {{128, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {128, 0, 128}};
+
+// The entries of the card's lists (no "..." entry): ids and names.
+std::string listSelect(const std::string& column) {
+    if (column == "FLD_GROUP")
+        return "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME";
+    if (column == "FLD_TRMARK")
+        return "select FLD_ID, FLD_NAME from TBL_TRMARK";
+    if (column == "FLD_DESCRIPT")
+        return "select FLD_ID, FLD_NAME from TBL_DESCRIPT";
+    if (column == "FLD_MEASURE")
+        return "select FLD_ID, FLD_SNAME from TBL_MERKI where FLD_TYPE = 0";
+    return "select FLD_ID, FLD_NAME from TBL_STANDS";
+}
+
+// An item may have no group, subgroup, trademark or description: their lists start with an empty entry.
+// A measure and a stand it always has.
+const char* noneEntry(const std::string& column) {
+    return column == "FLD_MEASURE" || column == "FLD_STAND" ? nullptr : "";
+}
 
 } // namespace
 
@@ -159,6 +182,8 @@ void TDlgCartonStoka::build() {
     });
     layout->addWidget(buttons);
 
+    for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT"})
+        m_controls[column]->installEventFilter(this);
     for (const char* column : numberColumns) {
         auto* edit = static_cast<QLineEdit*>(m_controls[column]);
         connect(edit, &QLineEdit::editingFinished, this, [this, column] { take(column); });
@@ -166,25 +191,16 @@ void TDlgCartonStoka::build() {
 }
 
 void TDlgCartonStoka::loadLists() {
-    db::Transaction& tr = m_context.tr;
-    const auto idOf = [&](const char* column) { return m_card.value(column).asInt32(); };
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]), tr,
-               "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME", {}, "", idOf("FLD_GROUP"));
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_TRMARK"]), tr, "select FLD_ID, FLD_NAME from TBL_TRMARK", {},
-               "", idOf("FLD_TRMARK"));
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_DESCRIPT"]), tr, "select FLD_ID, FLD_NAME from TBL_DESCRIPT", {},
-               "", idOf("FLD_DESCRIPT"));
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_MEASURE"]), tr,
-               "select FLD_ID, FLD_SNAME from TBL_MERKI where FLD_TYPE = 0", {}, nullptr, idOf("FLD_MEASURE"));
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_STAND"]), tr, "select FLD_ID, FLD_NAME from TBL_STANDS", {},
-               nullptr, idOf("FLD_STAND"));
+    for (const char* column : {"FLD_GROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
+        fillIdList(*static_cast<QComboBox*>(m_controls[column]), m_context.tr, listSelect(column), {},
+                   noneEntry(column), m_card.value(column).asInt32());
     refillSubgroups();
 }
 
 void TDlgCartonStoka::refillSubgroups() {
     const int group = selectedId(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
     fillIdList(*static_cast<QComboBox*>(m_controls["FLD_SUBGROUP"]), m_context.tr,
-               "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME", {group}, "",
+               "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME", {group}, noneEntry("FLD_SUBGROUP"),
                m_card.value("FLD_SUBGROUP").asInt32());
 }
 
@@ -274,6 +290,41 @@ void TDlgCartonStoka::save() {
     // A new item stays open as the card of the item stored.
     showValues();
     loadTabs();
+}
+
+bool TDlgCartonStoka::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
+        for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT"})
+            if (watched == m_controls[column]) {
+                addListEntry(column);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Insert in a list: the nomenclature's editor adds an entry, which the list then shows selected. A
+// subgroup goes under the group selected (none: nothing happens).
+void TDlgCartonStoka::addListEntry(const std::string& column) {
+    auto* list = static_cast<QComboBox*>(m_controls[column]);
+    const int group = selectedId(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
+    if (column == "FLD_SUBGROUP" && group <= 0)
+        return;
+    const bool grouped = column == "FLD_GROUP" || column == "FLD_SUBGROUP";
+    const MasterTableDef& def = grouped ? groupsPage() : column == "FLD_TRMARK" ? trademarksPage() : descriptionsPage();
+    MasterTable table(m_context.tr, def);
+    MasterEditor editor(table, m_context.prompter, std::nullopt, this,
+                        grouped ? GroupTree::placedUnder(column == "FLD_GROUP" ? 0 : group) : MasterRecord{});
+    if (editor.exec() != QDialog::Accepted || !editor.id())
+        return;
+    if (column == "FLD_SUBGROUP") {
+        m_card.setId(column, *editor.id());
+        refillSubgroups();
+        return;
+    }
+    fillIdList(*list, m_context.tr, listSelect(column), {}, noneEntry(column), *editor.id());
+    if (column == "FLD_GROUP")
+        refillSubgroups();
 }
 
 } // namespace velmora::backoffice

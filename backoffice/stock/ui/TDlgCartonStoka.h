@@ -36,7 +36,11 @@ public:
     // "Запис".
     void save();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void addListEntry(const std::string& column);
     void build();
     void showValues();
     void loadLists();

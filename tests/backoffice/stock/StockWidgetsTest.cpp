@@ -14,6 +14,7 @@
 #include "backoffice/stock/ui/TDlgChoiceStoka.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
+#include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 
@@ -105,6 +106,44 @@ TEST_F(StockWidgetsTest, ANewCardRefusesATakenCodeAndBecomesTheCardOfTheItemStor
     EXPECT_TRUE(edit(card, "FLD_BQUAN").isReadOnly());
     EXPECT_TRUE(card.tabs().isTabEnabled(1));
     EXPECT_EQ(stored(card.card().id()).get<std::string>("FLD_NAME"), "Лимонада");
+}
+
+TEST_F(StockWidgetsTest, InsertInAListAddsAnEntryThroughItsEditorAndSelectsIt) {
+    TDlgCartonStoka card(context, 1);
+    auto& group = *static_cast<QComboBox*>(card.control("FLD_GROUP"));
+    auto& subgroup = *static_cast<QComboBox*>(card.control("FLD_SUBGROUP"));
+    auto& trademark = *static_cast<QComboBox*>(card.control("FLD_TRMARK"));
+    struct Case {
+        QComboBox* list;
+        const char* typed;
+        const char* shown; // groups are kept in capitals
+    } cases[] = {
+        {&trademark, "Изворна", "Изворна"},
+        {&group, "Сладкиши", "СЛАДКИШИ"},
+        {&subgroup, "Торти", "ТОРТИ"}, // under the group just added and selected
+    };
+    for (const Case& c : cases) {
+        bool opened = false;
+        test::whenEditorOpens(
+            [&](MasterEditor& editor) {
+                test::retype(editor.control("FLD_NAME"), c.typed);
+                test::clickSave(editor);
+            },
+            &opened);
+        QTest::keyClick(c.list, Qt::Key_Insert);
+        EXPECT_TRUE(opened) << c.typed;
+        EXPECT_EQ(c.list->currentText().toStdString(), c.shown);
+    }
+    const int torten = selectedId(subgroup);
+    EXPECT_EQ(db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", torten).get<int>("FLD_PARENT"),
+              selectedId(group));
+
+    group.setCurrentIndex(0); // no group: Insert in the subgroups adds nothing
+    bool opened = false;
+    test::whenEditorOpens([](MasterEditor&) {}, &opened);
+    QTest::keyClick(&subgroup, Qt::Key_Insert);
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicksWithEnter) {
