@@ -88,7 +88,8 @@ void TDlgCartonStoka::build() {
         return list;
     };
     QLineEdit* plu = addEdit("FLD_PLU", header, tr("Код"));
-    plu->setMaxLength(m_context.pluLength);
+    // A PLU stored before the length was shortened is shown whole, so that saving keeps it.
+    plu->setMaxLength(std::max<int>(m_context.pluLength, m_card.text("FLD_PLU").size()));
     plu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), plu));
     addEdit("FLD_NAME", header, tr("Наименовние"))->setMaxLength(64);
     QComboBox* group = addList("FLD_GROUP", header, tr("Група"));

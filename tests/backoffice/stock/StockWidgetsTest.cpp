@@ -9,9 +9,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgChoiceStoka.h"
+#include "backoffice/stock/ui/TPageStoki.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
 #include "tests/backoffice/ui/EditorDriving.h"
@@ -180,4 +182,44 @@ TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicks
     });
     EXPECT_FALSE(dialog.choose(0).has_value());
     EXPECT_TRUE(dialog.kindList().isEnabled());
+}
+
+TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6ClearsEverything) {
+    const auto count = [&](const char* condition) {
+        return db::query1(tr, std::string("select count(*) as N from TBL_STOKI where FLD_RECIPE = 0") + condition)
+            .get<int>("N");
+    };
+    TPageStoki page(context);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QAbstractItemModel& rows = *page.grid().model();
+    const int goods = count("");
+    EXPECT_EQ(rows.rowCount(), goods);
+    EXPECT_EQ(page.grid().footerText(4).toStdString(), stockTotals(tr, {}).deliveryValue.toString(2));
+
+    QTreeWidget& tree = page.groupTree();
+    QTreeWidgetItem* root = tree.topLevelItem(0);
+    ASSERT_EQ(root->text(0), "Всички групи");
+    QTreeWidgetItem* firstGroup = root->child(0);
+    ASSERT_NE(firstGroup, nullptr);
+    const int groupId = db::query1(tr, "select first 1 FLD_ID from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME")
+                            .get<int>("FLD_ID");
+    tree.setCurrentItem(firstGroup);
+    emit tree.itemClicked(firstGroup, 0);
+    EXPECT_EQ(rows.rowCount(), count((" and FLD_GROUP = " + std::to_string(groupId)).c_str()));
+    tree.setCurrentItem(root);
+    emit tree.itemClicked(root, 0);
+    EXPECT_EQ(rows.rowCount(), goods);
+
+    page.findChild<QComboBox*>("comparison")->setCurrentIndex(3); // " >" with the value 0
+    EXPECT_EQ(rows.rowCount(), count(" and FLD_QUAN > 0"));
+    ASSERT_GT(rows.rowCount(), 0);
+    EXPECT_EQ(rows.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    page.findChild<QLineEdit*>("plu")->setText("0001");
+    EXPECT_EQ(rows.rowCount(), count(" and FLD_QUAN > 0 and FLD_PLU like '0001%'"));
+
+    QTest::keyClick(&page.grid().view(), Qt::Key_F6);
+    EXPECT_EQ(rows.rowCount(), goods);
+    EXPECT_EQ(page.findChild<QLineEdit*>("plu")->text(), "");
+    EXPECT_EQ(page.findChild<QComboBox*>("comparison")->currentIndex(), 0);
 }
