@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,11 +102,13 @@ void TDlgCartonStoka::build() {
 
     m_tabs = new QTabWidget;
     auto* data = new QWidget;
-    auto* grid = new QHBoxLayout(data);
+    auto* grid = new QGridLayout(data);
+    int boxes = 0;
     const auto box = [&](const QString& title) {
         auto* frame = new QGroupBox(title);
         auto* form = new QFormLayout(frame);
-        grid->addWidget(frame);
+        grid->addWidget(frame, boxes / 3, boxes % 3); // three boxes a row
+        ++boxes;
         return form;
     };
     QFormLayout* opening = box(tr("Начално салдо"));
@@ -185,8 +188,11 @@ void TDlgCartonStoka::build() {
 
     for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT"})
         m_controls[column]->installEventFilter(this);
+    const int numberWidth = fontMetrics().horizontalAdvance("999999.999") + 16;
     for (const char* column : numberColumns) {
         auto* edit = static_cast<QLineEdit*>(m_controls[column]);
+        edit->setMinimumWidth(numberWidth);
+        edit->setAlignment(Qt::AlignRight);
         connect(edit, &QLineEdit::editingFinished, this, [this, column] { take(column); });
     }
 }

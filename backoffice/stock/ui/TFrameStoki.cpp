@@ -14,8 +14,11 @@ TFrameStoki::TFrameStoki(const StockContext& context, QWidget* parent)
     notYet->setObjectName("notAvailable");
     notYet->setAlignment(Qt::AlignCenter);
     addTab(notYet, tr("Рецепти"));
-    // Showing the goods again reads the list again.
+    // The keyboard goes to the tab shown, so that its keys work as soon as the module opens; showing the
+    // goods again reads the list again.
+    setFocusProxy(m_goods);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        setFocusProxy(currentWidget());
         if (index == 0)
             m_goods->refresh();
     });

@@ -113,6 +113,7 @@ TPageStoki::TPageStoki(const StockContext& context, QWidget* parent) : QWidget(p
     key(Qt::Key_F6, &TPageStoki::clearFilters);
     key(Qt::Key_F7, &TPageStoki::print);
 
+    setFocusProxy(&m_grid->view());
     fillTree();
     m_model->sort(Plu);
     refresh();
@@ -179,6 +180,8 @@ void TPageStoki::refresh() {
     }
     m_grid->view().setColumnHidden(Recipe, true);
     m_grid->view().setColumnHidden(Id, true);
+    if (m_model->rowCount() && !m_grid->view().currentIndex().isValid())
+        m_grid->view().setCurrentIndex(m_model->index(0, Plu));
 }
 
 void TPageStoki::clearFilters() {
