@@ -13,6 +13,7 @@
 
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgChoiceStoka.h"
+#include "backoffice/stock/ui/TDlgFilterStoki.h"
 #include "backoffice/stock/ui/TPageStoki.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
@@ -67,6 +68,13 @@ TEST_F(StockWidgetsTest, TheCardShowsAnItemCouplesItsPricesRefusesBadInputAndSav
     ASSERT_GT(card.movement().model()->rowCount(), 0);
     const QModelIndex delivery = card.movement().model()->index(card.movement().model()->rowCount() - 1, 0);
     EXPECT_EQ(delivery.data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+    card.movement().view().setCurrentIndex(delivery); // the footer shows the running total of the current row
+    db::Statement moves(tr, "select FTOTALQUAN from REP_STOCK_MOVE(?) order by FDATA desc, FTYPE");
+    moves.open(delivered);
+    Decimal lastTotal;
+    while (moves.fetch())
+        lastTotal = moves.get<Decimal>("FTOTALQUAN");
+    EXPECT_EQ(card.movement().footerText(2).toStdString(), lastTotal.toString(3));
     EXPECT_GT(card.vendorPrices().model()->rowCount(), 0);
 
     type(card, "FLD_DOST_PR", "2");
@@ -218,7 +226,16 @@ TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6Clea
     page.findChild<QLineEdit*>("plu")->setText("0001");
     EXPECT_EQ(rows.rowCount(), count(" and FLD_QUAN > 0 and FLD_PLU like '0001%'"));
 
+    TDlgFilterStoki& more = page.filterDialog();
+    auto& trademarks = *more.findChild<QComboBox*>("trademark");
+    trademarks.setCurrentIndex(1);
+    more.search();
+    EXPECT_EQ(rows.rowCount(), count((" and FLD_QUAN > 0 and FLD_PLU like '0001%' and FLD_TRMARK = " +
+                                      std::to_string(trademarks.currentData().toInt()))
+                                         .c_str()));
+
     QTest::keyClick(&page.grid().view(), Qt::Key_F6);
+    EXPECT_EQ(trademarks.currentIndex(), 0);
     EXPECT_EQ(rows.rowCount(), goods);
     EXPECT_EQ(page.findChild<QLineEdit*>("plu")->text(), "");
     EXPECT_EQ(page.findChild<QComboBox*>("comparison")->currentIndex(), 0);
