@@ -4,6 +4,10 @@
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
+// The cases name only the filters they set; the others keep their defaults, as designated initializers
+// mean (g++ 12 warns about it all the same).
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace velmora;
 using namespace velmora::backoffice;
 using common::Decimal;
