@@ -176,6 +176,8 @@ std::string StockCard::shown(const std::string& column) const {
 
 void StockCard::setText(const std::string& column, const std::string& typed) {
     const MasterField& f = field(column);
+    if (column == pluColumn && typed.find_first_not_of("0123456789 ") != std::string::npos)
+        throw MasterRefused("„Код“: само цифри.");
     if (f.kind != Kind::Decimal) {
         m_values[column] = MasterTable::parse(f, typed);
         return;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -59,6 +60,9 @@ TPageStoki::TPageStoki(const StockContext& context, QWidget* parent) : QWidget(p
     bar->addWidget(m_comparison);
     m_quantity = new QLineEdit("0");
     m_quantity->setObjectName("quantity");
+    // A quantity with at most 3 decimals; letters are not taken.
+    m_quantity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,12}([.,][0-9]{0,3})?"), m_quantity));
     bar->addWidget(m_quantity);
     const auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption);

@@ -181,6 +181,9 @@ TEST_F(StockCardTest, BadNumbersAreRefusedWithTheFieldAndNothingChanges) {
         EXPECT_EQ(card.text(c.column), before);
     }
     EXPECT_EQ(refusal([&] { card.setText("FLD_NAME", std::string(65, 'x')); }), "„Наименование“: най-много 64 символа.");
+    EXPECT_EQ(refusal([&] { card.setText("FLD_PLU", "12A"); }), "„Код“: само цифри.");
+    EXPECT_EQ(refusal([&] { card.setText("FLD_PLU", "-12"); }), "„Код“: само цифри.");
+    EXPECT_EQ(card.text("FLD_PLU"), "0101");
     card.setText("FLD_NADC", "-10"); // selling under cost is allowed
     card.setText("FLD_SELL_PR", "1,25");
     EXPECT_EQ(card.text("FLD_SELL_PR"), "1.25");

@@ -234,8 +234,14 @@ TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6Clea
                                       std::to_string(trademarks.currentData().toInt()))
                                          .c_str()));
 
+    auto& value = *page.findChild<QLineEdit*>("quantity");
+    value.clear();
+    QTest::keyClicks(&value, "1x.2345");
+    EXPECT_EQ(value.text(), "1.234"); // letters and a fourth decimal are not taken
+
     QTest::keyClick(&page.grid().view(), Qt::Key_F6);
     EXPECT_EQ(trademarks.currentIndex(), 0);
+    EXPECT_EQ(value.text(), "0");
     EXPECT_EQ(rows.rowCount(), goods);
     EXPECT_EQ(page.findChild<QLineEdit*>("plu")->text(), "");
     EXPECT_EQ(page.findChild<QComboBox*>("comparison")->currentIndex(), 0);
