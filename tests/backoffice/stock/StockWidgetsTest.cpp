@@ -93,6 +93,24 @@ TEST_F(StockWidgetsTest, TheCardShowsAnItemCouplesItsPricesRefusesBadInputAndSav
     EXPECT_EQ(stored(delivered).get<Decimal>("FLD_QUAN"), before.get<Decimal>("FLD_QUAN"));
 }
 
+TEST_F(StockWidgetsTest, ACardSavedAfterAnotherOrvaneSavedTheItemTellsTheConflictAndClosesWithoutWriting) {
+    TDlgCartonStoka card(context, 2);
+    db::Database otherOrvane = file.connect();
+    db::Transaction otherTr(otherOrvane);
+    StockCard other(otherTr, 6, 2);
+    other.open(2);
+    other.setText("FLD_NAME", "Газирана вода 1 л");
+    other.save();
+
+    edit(card, "FLD_NAME").setText("Сода");
+    card.save();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("променен"), std::string::npos) << prompter.messages[0];
+    EXPECT_EQ(card.result(), QDialog::Rejected);
+    tr.commit();
+    EXPECT_EQ(stored(2).get<std::string>("FLD_NAME"), "Газирана вода 1 л");
+}
+
 TEST_F(StockWidgetsTest, ANewCardRefusesATakenCodeAndBecomesTheCardOfTheItemStored) {
     for (const bool editBQuan : {false, true}) {
         StockContext settings = context;
