@@ -1,6 +1,7 @@
 #include "backoffice/stock/core/StockCard.h"
 
 #include "backoffice/stock/core/PluCompletion.h"
+#include "db/Error.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice {
@@ -221,7 +222,17 @@ void StockCard::save() {
         open(insertNew(edited));
         return;
     }
-    m_table.update(m_id, m_loaded, edited);
+    // A desk's sale holds the row until it commits, and the update then meets that newer version: it is
+    // tried again on it. Only the running columns changed, which the card neither writes nor checks.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_table.update(m_id, m_loaded, edited);
+            break;
+        } catch (const db::Error& e) {
+            if (!e.isRetryable() || attempt == 3)
+                throw;
+        }
+    }
     open(m_id);
 }
 

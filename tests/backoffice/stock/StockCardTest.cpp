@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "backoffice/stock/core/StockCard.h"
 #include "db/Statement.h"
@@ -135,6 +136,33 @@ TEST_F(StockCardTest, SaveKeepsASaleTheRegisterBookedWhileTheCardWasOpen) {
     EXPECT_EQ(row.get<Decimal>("FLD_SQUAN"), Decimal::fromString("4"));
     EXPECT_EQ(row.get<Decimal>("FLD_QUAN"), Decimal::fromString("6"));
     EXPECT_FALSE(row.isNull("FLD_SELL_DATE"));
+}
+
+TEST_F(StockCardTest, SaveWaitsForASaleInFlightAndKeepsItToo) {
+    addItem("0101", "Бира", "10");
+    card.open(1);
+    card.setText("FLD_SELL_PR", "3.2");
+
+    db::Database desk = file.connect();
+    db::Transaction sale(desk);
+    test::storeBill(sale, 1, 1, 1, {{.stockId = 1, .quan = "4", .price = "3"}}, common::Date::today(), {12, 0, 0});
+    // The desk holds the item's row until it commits; the card's save waits for it meanwhile.
+    std::string refused = "none";
+    std::thread saving([&] {
+        try {
+            refused = refusal([&] { card.save(); });
+        } catch (const std::exception& e) {
+            refused = e.what();
+        }
+    });
+    ASSERT_TRUE(test::waitForRunningStatement(file.settings(), "update TBL_STOKI"));
+    sale.commit();
+    saving.join();
+
+    EXPECT_EQ(refused, "accepted");
+    const db::Row row = stored(1);
+    EXPECT_EQ(row.get<Decimal>("FLD_SELL_PR"), Decimal::fromString("3.2"));
+    EXPECT_EQ(row.get<Decimal>("FLD_QUAN"), Decimal::fromString("6"));
 }
 
 TEST_F(StockCardTest, ASecondSaveOfTheSameItemGetsTheConflictAndWritesNothing) {
