@@ -148,7 +148,8 @@ void TDlgCartonStoka::build() {
          {tr("Цена"), "FLD_PRICE", m_context.roundLv}},
         {},
         [](const ColouredQueryModel&, int row) {
-            return std::optional<QColor>(row % 2 ? QColor(196, 196, 255) : QColor(221, 221, 255));
+            const bool evenRecord = (row + 1) % 2 == 0; // records are numbered from 1
+            return std::optional<QColor>(evenRecord ? QColor(221, 221, 255) : QColor(196, 196, 255));
         },
         this);
     m_vendors->setModel(m_vendorModel);
@@ -332,6 +333,18 @@ void TDlgCartonStoka::addListEntry(const std::string& column) {
     fillIdList(*list, m_context.tr, listSelect(column), {}, noneEntry(column), *editor.id());
     if (column == "FLD_GROUP")
         refillSubgroups();
+}
+
+bool openItemCard(const StockContext& context, int id, bool recipe, QWidget* parent) {
+    if (recipe)
+        return context.openRecipe && context.openRecipe(id);
+    try {
+        TDlgCartonStoka card(context, id, parent);
+        return card.exec() == QDialog::Accepted;
+    } catch (const std::exception& e) {
+        context.prompter.message(e.what());
+        return false;
+    }
 }
 
 } // namespace velmora::backoffice

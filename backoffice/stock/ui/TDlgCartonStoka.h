@@ -60,4 +60,8 @@ private:
     components::QueryModel* m_movementModel = nullptr;
 };
 
+// The card of a listed item, as the lists open it: the recipe card for a recipe, else the stock card in
+// edit mode. True when it was saved; an item that cannot be read is told and nothing opens.
+bool openItemCard(const StockContext& context, int id, bool recipe, QWidget* parent);
+
 } // namespace velmora::backoffice

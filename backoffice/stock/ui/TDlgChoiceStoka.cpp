@@ -176,14 +176,8 @@ void TDlgChoiceStoka::viewCurrent() {
     const auto id = currentId();
     if (!id)
         return;
-    bool saved = false;
-    if (m_model->value(m_grid->view().currentIndex().row(), Recipe).asInt32() != 0) {
-        saved = m_context.openRecipe && m_context.openRecipe(*id);
-    } else {
-        TDlgCartonStoka card(m_context, *id, this);
-        saved = card.exec() == QDialog::Accepted;
-    }
-    if (saved)
+    const bool recipe = m_model->value(m_grid->view().currentIndex().row(), Recipe).asInt32() != 0;
+    if (openItemCard(m_context, *id, recipe, this))
         refresh();
 }
 

@@ -207,15 +207,8 @@ void TPageStoki::openCurrent() {
     const QModelIndex current = m_grid->view().currentIndex();
     if (!current.isValid() || current.row() >= m_model->rowCount())
         return;
-    const int id = m_model->value(current.row(), Id).asInt32();
-    bool saved = false;
-    if (m_model->value(current.row(), Recipe).asInt32() != 0) {
-        saved = m_context.openRecipe && m_context.openRecipe(id);
-    } else {
-        TDlgCartonStoka card(m_context, id, this);
-        saved = card.exec() == QDialog::Accepted;
-    }
-    if (saved)
+    if (openItemCard(m_context, m_model->value(current.row(), Id).asInt32(),
+                     m_model->value(current.row(), Recipe).asInt32() != 0, this))
         refresh();
     setFocus();
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -175,6 +176,11 @@ TEST_F(StockWidgetsTest, InsertInAListAddsAnEntryThroughItsEditorAndSelectsIt) {
 }
 
 TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicksWithEnter) {
+    int recipeViewed = 0;
+    context.openRecipe = [&](int id) {
+        recipeViewed = id;
+        return false;
+    };
     TDlgChoiceStoka dialog(context);
     dialog.show();
     QTableView& list = dialog.grid().view();
@@ -203,6 +209,11 @@ TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicks
         dialog.kindList().setCurrentIndex(0);
         QTest::keyClick(&name, Qt::Key_Backspace);
         EXPECT_EQ(dialog.grid().model()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) // "Преглед" on the recipe opens the recipe card
+            if (dialog.grid().model()->index(row, 2).data().toInt() == 1)
+                list.setCurrentIndex(dialog.grid().model()->index(row, 1));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("view"), Qt::LeftButton);
+        EXPECT_EQ(recipeViewed, 61);
         QTest::keyClick(&name, Qt::Key_Down);
         QTest::keyClick(&list, Qt::Key_Escape);
     });
