@@ -15,7 +15,9 @@ struct Module {
     int right = 0;       // the row of the rights grid that guards it (UserRights::Right)
 };
 
-// The modules whose frames hold the nomenclature pages.
+// The modules built on frames of their own.
+inline constexpr int StockModule = 1; // the goods and the recipes
+inline constexpr int MenuModule = 17;
 inline constexpr int NomenclatureModule = 10;
 inline constexpr int SystemModule = 19; // also keeps the document kinds and the users
 

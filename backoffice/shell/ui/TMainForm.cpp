@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "backoffice/masterdata/ui/MasterPage.h"
-#include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
@@ -172,6 +171,7 @@ void TMainForm::chooseFirm(int firm) {
             m_prompter.message(tr("Потребителят няма права в програмата.").toStdString());
         return;
     }
+    m_stock = std::make_unique<StockWindows>(m_shell, m_prompter, this);
     showMenuAdmin();
     m_panels[0]->setText(text(m_shell.user()->name));
     m_panels[1]->setText(text(m_shell.firmData().menu));
@@ -182,6 +182,7 @@ void TMainForm::logOut() {
     m_frame = nullptr;
     m_shown = 0;
     m_header->setHeader(NoModuleCaption, NoModuleSymbol);
+    m_stock.reset();
     m_shell.logOut();
     m_panels[0]->clear();
     m_panels[1]->clear();
@@ -214,10 +215,10 @@ void TMainForm::switchTo(int number) {
             m_prompter.message(e.what());
         }
     }
-    if (number == 17) {
-        // The menu editor links items through the stock choice dialog once it is plugged in here.
-        m_frame = new TFrameMenu(m_shell.data().trans(), m_prompter, m_shell.settings().pluMenuLength,
-                                 m_shell.user() ? m_shell.user()->id : 0, StockChoice{}, m_client);
+    if (number == StockModule) {
+        m_frame = m_stock->stockFrame(m_client);
+    } else if (number == MenuModule) {
+        m_frame = m_stock->menuFrame(m_client);
     } else {
         m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
     }

@@ -5,9 +5,11 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "backoffice/shell/core/OrvaneShell.h"
 #include "backoffice/shell/core/Prompter.h"
+#include "backoffice/shell/ui/StockWindows.h"
 
 class QLabel;
 class QMenu;
@@ -67,6 +69,7 @@ private:
     components::HeaderBand* m_header;
     QWidget* m_client;
     QWidget* m_frame = nullptr;
+    std::unique_ptr<StockWindows> m_stock; // while a firm is connected
     int m_shown = 0;
     bool m_admin = false;
     std::array<QLabel*, 5> m_panels{};

@@ -117,6 +117,13 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         EXPECT_EQ(window.header().symbol(), r.symbol);
         ASSERT_NE(window.shownFrame(), nullptr);
         EXPECT_TRUE(window.shownFrame()->isVisible());
+        if (r.module == 1) { // the goods and the recipes, in tabs
+            auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_EQ(tabs->tabText(0), "Стоки");
+            EXPECT_EQ(tabs->tabText(1), "Рецепти");
+            continue;
+        }
         if (r.module == 10) { // the nomenclature's pages, in tabs
             auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
             ASSERT_NE(tabs, nullptr);

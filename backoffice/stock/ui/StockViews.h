@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "backoffice/shell/core/Prompter.h"
+#include "components/QueryModel.h"
+#include "db/Transaction.h"
+
+class QComboBox;
+
+namespace velmora::backoffice {
+
+// What the stock module's windows need from the program: the connection, the questions, the settings
+// of PLUs and of the opening balance, the user who saves, and the recipe card ("Преглед" and F3 on a
+// recipe; true when it was saved).
+struct StockContext {
+    db::Transaction& tr;
+    Prompter& prompter;
+    int pluLength = 6;
+    bool editBQuan = false;
+    int userId = 0;
+    int roundQuan = 3;
+    int roundLv = 2;
+    std::function<bool(int recipeId)> openRecipe = {};
+};
+
+// A query model whose rows take a text colour (or background) from the row's values.
+class ColouredQueryModel : public components::QueryModel {
+public:
+    using Colour = std::function<std::optional<QColor>(const ColouredQueryModel&, int row)>;
+    ColouredQueryModel(db::Transaction& tr, std::vector<Column> columns, Colour text, Colour background,
+                       QObject* parent);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    Colour m_text, m_background;
+};
+
+// Fills a list with the ids (item data) and names of a select's rows "FLD_ID, NAME"; `none` first when
+// given ("..." : no filter). The entry of `selectedId` is selected, else the first.
+void fillIdList(QComboBox& list, db::Transaction& tr, const std::string& select, const std::vector<db::Value>& params,
+                const char* none, int selectedId);
+// The id of the list's entry (-1 for none or "...").
+int selectedListId(const QComboBox& list);
+
+// The stock lists' colour of a row: recipes green, goods blue with a quantity above 0; goods at 0 black
+// on the stock list, red on the choice list; below 0 red.
+QColor stockRowColour(bool recipe, const common::Decimal& quantity, bool zeroIsRed);
+
+} // namespace velmora::backoffice
