@@ -18,6 +18,7 @@
 
 #include "backoffice/masterdata/core/NomenclaturePages.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
+#include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
@@ -122,6 +123,7 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
             ASSERT_NE(tabs, nullptr);
             EXPECT_EQ(tabs->tabText(0), "Стоки");
             EXPECT_EQ(tabs->tabText(1), "Рецепти");
+            EXPECT_NE(qobject_cast<recipes::TPageStokiRecipe*>(tabs->widget(1)), nullptr);
             continue;
         }
         if (r.module == 10) { // the nomenclature's pages, in tabs
