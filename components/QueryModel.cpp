@@ -95,10 +95,11 @@ void QueryModel::fetchChunk() {
 }
 
 void QueryModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= columnCount() || m_select.empty())
+    if (column < 0 || column >= columnCount())
         return;
-    m_order = std::pair(column, order);
-    reportingErrors([this] { open(); });
+    m_order = std::pair(column, order); // kept for the first select too, when it is given later
+    if (!m_select.empty())
+        reportingErrors([this] { open(); });
 }
 
 common::Decimal QueryModel::columnTotal(int column) const {

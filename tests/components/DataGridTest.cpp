@@ -70,6 +70,14 @@ TEST_F(DataGridTest, RowsAreFetchedAsTheViewScrolls) {
     EXPECT_FALSE(model.canFetchMore());
 }
 
+// A list that starts sorted names its column before its first select: that select comes sorted.
+TEST_F(DataGridTest, AnOrderChosenBeforeTheFirstSelectSortsIt) {
+    QueryModel fresh{tr, {{"Дан. номер", "FLD_VATNUM"}, {"Контрагент", "FLD_NAME"}}};
+    fresh.sort(1, Qt::DescendingOrder);
+    fresh.setQuery("select * from TBL_CONTR");
+    EXPECT_EQ(fresh.data(fresh.index(0, 1)).toString(), "C2000");
+}
+
 TEST_F(DataGridTest, AClickOnAColumnTitleSortsByItAndAgainTheOtherWay) {
     grid.view().scrollToBottom(); // read more than the first chunk: a sort starts again from the top
     clickTitle(1);

@@ -19,6 +19,7 @@ TFrameStoki::TFrameStoki(const StockContext& context, QWidget* parent)
     setFocusProxy(m_goods);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         setFocusProxy(currentWidget());
+        currentWidget()->setFocus(); // a tab chosen with the mouse takes the keys (F3, F5...) at once
         if (index == 0)
             m_goods->refresh();
     });
