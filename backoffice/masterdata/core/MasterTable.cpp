@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backoffice/masterdata/core/TypedNumber.h"
 #include "backoffice/shell/core/Counters.h"
 #include "backoffice/shell/core/UserRights.h"
 #include "common/DateFormat.h"
@@ -163,14 +164,8 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
             throw MasterRefused("„" + field.caption + "“: въведете цяло число.");
         return value;
     }
-    case MasterField::Kind::Decimal: {
-        if (typed.isEmpty())
-            return common::Decimal::fromString("0");
-        const auto value = common::Decimal::parse(typed.toStdString());
-        if (!value)
-            throw MasterRefused("„" + field.caption + "“: въведете число.");
-        return *value;
-    }
+    case MasterField::Kind::Decimal:
+        return readTypedNumber(field.caption, text, {field.decimals, field.lowest, field.highest});
     case MasterField::Kind::Date: {
         if (typed.isEmpty())
             return {};

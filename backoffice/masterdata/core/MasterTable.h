@@ -25,6 +25,8 @@ struct MasterField {
     Kind kind = Kind::Text;
     int maxLength = 0;                // Text, Entry: the most characters kept (0: any)
     int decimals = 2;                 // Decimal: the digits after the point
+    std::string lowest = "-999999999"; // Decimal: the range typed numbers must keep
+    std::string highest = "999999999";
     std::vector<std::string> choices = {}; // Choice: the entries; the index is stored
     bool upperCase = false;           // Text: stored in capitals
     bool digitsOnly = false;          // Text: at least one digit and nothing else (a code typed at the register)

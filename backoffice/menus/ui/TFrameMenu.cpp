@@ -14,7 +14,6 @@
 
 #include "backoffice/menus/core/MenuBook.h"
 #include "backoffice/shell/core/ChoiceLists.h"
-#include "common/DateFormat.h"
 #include "common/DateTime.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
@@ -76,7 +75,8 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
     connect(m_model, &components::QueryModel::readFailed, this,
             [this](const QString& message) { m_prompter.message(message.toStdString()); });
     m_grid->setModel(m_model);
-    m_grid->setTitle(tr("Меню\nкъм %1").arg(text(common::formatDate(common::DataFormatChoices[0], common::Date::today()))));
+    m_grid->setTitle(tr("Меню"));
+    m_grid->setDated(true);
     // The name takes the room a long menu line needs; code and price keep their widths.
     m_grid->view().horizontalHeader()->setStretchLastSection(false);
     m_grid->view().horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

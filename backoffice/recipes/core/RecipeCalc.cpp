@@ -1,8 +1,9 @@
 #include "backoffice/recipes/core/RecipeCalc.h"
 
 #include <array>
-#include <optional>
-#include <string_view>
+
+#include "backoffice/masterdata/core/MasterTable.h"
+#include "backoffice/masterdata/core/TypedNumber.h"
 
 namespace velmora::recipes {
 
@@ -11,7 +12,7 @@ namespace {
 struct NumberRule {
     const char* caption;
     int decimals;
-    const char* lowest; // "" : no lower bound besides the highest's negative
+    const char* lowest;
     const char* highest;
 };
 
@@ -30,52 +31,15 @@ const NumberRule& ruleOf(RecipeNumber what) {
     return rules.at(static_cast<std::size_t>(what));
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The decimals of a number written as an optional sign, digits and at most one point (or comma);
-// nothing when the text is not written so.
-std::optional<int> decimalsOf(std::string_view text) {
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (const char c : text) {
-        if (c == '.' || c == ',') {
-            if (point) return std::nullopt;
-            point = true;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-            decimals += point ? 1 : 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return digits ? std::optional<int>(decimals) : std::nullopt;
-}
-
 } // namespace
 
 Decimal parseRecipeNumber(RecipeNumber what, const std::string& text) {
     const NumberRule& rule = ruleOf(what);
-    const std::string field = std::string("„") + rule.caption + "“: ";
-    const std::string_view typed = trimmed(text);
-    if (typed.empty()) return Decimal::fromUnits(0, rule.decimals);
-    const auto decimalsTyped = decimalsOf(typed);
-    if (!decimalsTyped) throw RecipeRefused(field + "въведете число.");
-    const Decimal lowest = Decimal::fromString(rule.lowest), highest = Decimal::fromString(rule.highest);
-    if (typed.front() == '-' && !lowest.isNegative())
-        throw RecipeRefused(field + "не може да е отрицателно.");
-    if (*decimalsTyped > rule.decimals)
-        throw RecipeRefused(field + "най-много " + std::to_string(rule.decimals) + " знака след точката.");
-    // A number too long for 64 bits does not parse: it is too big as well.
-    const auto value = Decimal::parse(typed);
-    if (!value || *value > highest)
-        throw RecipeRefused(field + "числото е твърде голямо (най-много " + rule.highest + ").");
-    if (*value < lowest) throw RecipeRefused(field + "най-малко " + rule.lowest + ".");
-    return value->rounded(rule.decimals);
+    try {
+        return backoffice::readTypedNumber(rule.caption, text, {rule.decimals, rule.lowest, rule.highest});
+    } catch (const backoffice::MasterRefused& refused) {
+        throw RecipeRefused(refused.what());
+    }
 }
 
 std::string formatRecipeNumber(RecipeNumber what, const Decimal& value) {

@@ -11,57 +11,33 @@ namespace {
 using common::Decimal;
 using Kind = MasterField::Kind;
 
-// The most a number field takes: what fits the columns with room to calculate sums of them.
-const Decimal LargestAmount = Decimal::fromInt(999'999'999);
-const Decimal LargestPercent = Decimal::fromInt(99'999);
-
+// The range of each number typed on the card: what fits its column with room to calculate sums of them;
+// quantities and prices are never negative, the opening balance and the mark-up may be.
 struct NumberRule {
     const char* column;
-    bool negativeAllowed;
-    Decimal largest;
+    const char* lowest;
+    const char* highest;
 };
 
-const NumberRule numberRules[] = {
-    {"FLD_BQUAN", true, LargestAmount},        {"FLD_BSUMA", true, LargestAmount},
-    {"FLD_DOST_MIN", false, LargestAmount},    {"FLD_DOST_MAX", false, LargestAmount},
-    {"FLD_DOST_REQUEST", false, LargestAmount}, {"FLD_DOST_PR", false, LargestAmount},
-    {"FLD_NADC", true, LargestPercent},        {"FLD_SELL_PR", false, LargestAmount},
-    {"FLD_MAX_DSC", false, Decimal::fromInt(100)},
+constexpr const char* LargestAmount = "999999999";
+constexpr const char* NegativeAmount = "-999999999";
+
+constexpr NumberRule numberRules[] = {
+    {"FLD_BQUAN", NegativeAmount, LargestAmount}, {"FLD_BSUMA", NegativeAmount, LargestAmount},
+    {"FLD_DOST_MIN", "0", LargestAmount},         {"FLD_DOST_MAX", "0", LargestAmount},
+    {"FLD_DOST_REQUEST", "0", LargestAmount},     {"FLD_DOST_PR", "0", LargestAmount},
+    {"FLD_NADC", "-99999", "99999"},              {"FLD_SELL_PR", "0", LargestAmount},
+    {"FLD_MAX_DSC", "0", "100"},
 };
-
-const NumberRule& ruleOf(const std::string& column) {
-    for (const NumberRule& rule : numberRules)
-        if (column == rule.column)
-            return rule;
-    throw std::logic_error("no number rule for " + column);
-}
-
-// The decimals typed after the point (or comma).
-int typedDecimals(const std::string& text) {
-    const auto point = text.find_first_of(".,");
-    if (point == std::string::npos)
-        return 0;
-    const auto last = text.find_last_not_of(' ');
-    return static_cast<int>(last - point);
-}
-
-Decimal parseNumber(const MasterField& field, const std::string& typed) {
-    const std::string quoted = "„" + field.caption + "“: ";
-    const auto value = Decimal::parse(typed.empty() ? "0" : typed);
-    if (!value)
-        throw MasterRefused(quoted + "въведете число.");
-    const NumberRule& rule = ruleOf(field.name);
-    if (value->isNegative() && !rule.negativeAllowed)
-        throw MasterRefused(quoted + "не може да бъде отрицателно.");
-    if (typedDecimals(typed) > field.decimals)
-        throw MasterRefused(quoted + "най-много " + std::to_string(field.decimals) + " знака след десетичната точка.");
-    if (value->abs() > rule.largest)
-        throw MasterRefused(quoted + "най-много " + rule.largest.toString(0) + ".");
-    return value->rounded(field.decimals);
-}
 
 MasterField number(const char* column, const char* caption, int decimals) {
-    return {.name = column, .caption = caption, .kind = Kind::Decimal, .decimals = decimals};
+    MasterField field{.name = column, .caption = caption, .kind = Kind::Decimal, .decimals = decimals};
+    for (const NumberRule& rule : numberRules)
+        if (field.name == rule.column) {
+            field.lowest = rule.lowest;
+            field.highest = rule.highest;
+        }
+    return field;
 }
 
 MasterField listId(const char* column, const char* caption) {
@@ -183,7 +159,7 @@ void StockCard::setText(const std::string& column, const std::string& typed) {
         m_values[column] = MasterTable::parse(f, typed);
         return;
     }
-    const Decimal value = parseNumber(f, typed);
+    const Decimal value = MasterTable::parse(f, typed).asDecimal();
     m_values[column] = value;
     const Decimal delivery = m_values["FLD_DOST_PR"].asDecimal();
     if (column == "FLD_NADC" || column == "FLD_MAX_DSC")

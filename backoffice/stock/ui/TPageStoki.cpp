@@ -16,7 +16,6 @@
 #include "backoffice/masterdata/core/GroupTree.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgFilterStoki.h"
-#include "common/DateFormat.h"
 #include "components/DataGrid.h"
 
 namespace velmora::backoffice {
@@ -89,6 +88,8 @@ TPageStoki::TPageStoki(const StockContext& context, QWidget* parent) : QWidget(p
         },
         {}, this);
     m_grid->setModel(m_model);
+    m_grid->setTitle(tr("Опис на стоки"));
+    m_grid->setDated(true);
     column->addWidget(m_grid, 1);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
@@ -221,8 +222,6 @@ void TPageStoki::addNew() {
 }
 
 void TPageStoki::print() {
-    m_grid->setTitle(tr("Опис на стоки към %1")
-                         .arg(QString::fromStdString(common::formatDate("dd.MM.yyyy", common::Date::today()))));
     m_grid->printPreview();
 }
 

@@ -181,6 +181,20 @@ TEST(MasterFieldTest, TypedTextIsReadOrRefusedWithTheReason) {
     EXPECT_EQ(MasterTable::parse(sum, " 12.5 ").asDecimal().toString(2), "12.50");
     EXPECT_EQ(MasterTable::parse(sum, "").asDecimal().toString(2), "0.00");
     EXPECT_THROW(MasterTable::parse(sum, "12,5a"), MasterRefused);
+    // A number keeps to its column: its decimals and its range.
+    const MasterField percent{.name = "FLD_DSC", .caption = "Отстъпка", .kind = MasterField::Kind::Decimal,
+                              .lowest = "0", .highest = "100"};
+    for (const auto& [typed, reason] : {std::pair{"12.345", "„Отстъпка“: най-много 2 знака след десетичната точка."},
+                                        std::pair{"-1", "„Отстъпка“: не може да бъде отрицателно."},
+                                        std::pair{"100.01", "„Отстъпка“: най-много 100."}}) {
+        SCOPED_TRACE(typed);
+        try {
+            MasterTable::parse(percent, typed);
+            ADD_FAILURE() << "taken";
+        } catch (const MasterRefused& e) {
+            EXPECT_STREQ(e.what(), reason);
+        }
+    }
     EXPECT_THROW(MasterTable::parse(flag, "x"), MasterRefused);
     EXPECT_EQ(MasterTable::format(sum, MasterTable::parse(sum, "3")), "3.00");
 }
