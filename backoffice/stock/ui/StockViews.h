@@ -10,7 +10,6 @@
 #include "components/QueryModel.h"
 #include "db/Transaction.h"
 
-class QComboBox;
 
 namespace velmora::backoffice {
 
@@ -39,13 +38,6 @@ public:
 private:
     Colour m_text, m_background;
 };
-
-// Fills a list with the ids (item data) and names of a select's rows "FLD_ID, NAME"; `none` first when
-// given ("..." : no filter). The entry of `selectedId` is selected, else the first.
-void fillIdList(QComboBox& list, db::Transaction& tr, const std::string& select, const std::vector<db::Value>& params,
-                const char* none, int selectedId);
-// The id of the list's entry (-1 for none or "...").
-int selectedListId(const QComboBox& list);
 
 // The stock lists' colour of a row: recipes green, goods blue with a quantity above 0; goods at 0 black
 // on the stock list, red on the choice list; below 0 red.

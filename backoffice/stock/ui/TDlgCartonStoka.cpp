@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "backoffice/masterdata/core/GroupTree.h"
 #include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/masterdata/ui/ComboFill.h"
 #include "backoffice/masterdata/ui/MasterPage.h"
 #include "components/DataGrid.h"
 #include "db/Error.h"
@@ -35,22 +38,31 @@ const char* const shownColumns[] = {"FLD_QUAN", "FLD_DQUAN", "FLD_SQUAN", "FLD_R
 const QColor movementColours[] = {{128, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {128, 0, 128}};
 
 // The entries of the card's lists (no "..." entry): ids and names.
-std::string listSelect(const std::string& column) {
+ChoiceList listOf(const std::string& column) {
     if (column == "FLD_GROUP")
-        return "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME";
+        return ChoiceList::Groups;
     if (column == "FLD_TRMARK")
-        return "select FLD_ID, FLD_NAME from TBL_TRMARK";
+        return ChoiceList::Trademarks;
     if (column == "FLD_DESCRIPT")
-        return "select FLD_ID, FLD_NAME from TBL_DESCRIPT";
+        return ChoiceList::Descriptions;
     if (column == "FLD_MEASURE")
-        return "select FLD_ID, FLD_SNAME from TBL_MERKI where FLD_TYPE = 0";
-    return "select FLD_ID, FLD_NAME from TBL_STANDS";
+        return ChoiceList::Measures;
+    return ChoiceList::Stands;
 }
 
-// An item may have no group, subgroup, trademark or description: their lists start with an empty entry.
-// A measure and a stand it always has.
-const char* noneEntry(const std::string& column) {
-    return column == "FLD_MEASURE" || column == "FLD_STAND" ? nullptr : "";
+// An item may have no group, subgroup, trademark or description: their lists start with "..." (id 0).
+bool mayBeNone(const std::string& column) { return column != "FLD_MEASURE" && column != "FLD_STAND"; }
+
+// The stock columns keep -1 for none, the lists 0.
+void showId(QComboBox& list, int id) {
+    selectById(list, std::max(id, 0));
+    if (list.currentIndex() < 0 && list.count() > 0)
+        list.setCurrentIndex(0); // a new item: the first measure and stand
+}
+
+int idShown(const QComboBox& list) {
+    const int id = selectedId(list);
+    return id > 0 ? id : -1;
 }
 
 } // namespace
@@ -200,16 +212,19 @@ void TDlgCartonStoka::build() {
 
 void TDlgCartonStoka::loadLists() {
     for (const char* column : {"FLD_GROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
-        fillIdList(*static_cast<QComboBox*>(m_controls[column]), m_context.tr, listSelect(column), {},
-                   noneEntry(column), m_card.value(column).asInt32());
+    {
+        auto& list = *static_cast<QComboBox*>(m_controls[column]);
+        fillCombo(list, choiceRows(m_context.tr, listOf(column)), mayBeNone(column));
+        showId(list, m_card.value(column).asInt32());
+    }
     refillSubgroups();
 }
 
 void TDlgCartonStoka::refillSubgroups() {
-    const int group = selectedListId(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
-    fillIdList(*static_cast<QComboBox*>(m_controls["FLD_SUBGROUP"]), m_context.tr,
-               "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME", {group}, noneEntry("FLD_SUBGROUP"),
-               m_card.value("FLD_SUBGROUP").asInt32());
+    const int group = idShown(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
+    auto& subgroups = *static_cast<QComboBox*>(m_controls["FLD_SUBGROUP"]);
+    fillCombo(subgroups, choiceRows(m_context.tr, ChoiceList::Subgroups, group), true);
+    showId(subgroups, m_card.value("FLD_SUBGROUP").asInt32());
 }
 
 void TDlgCartonStoka::showValues() {
@@ -265,7 +280,7 @@ void TDlgCartonStoka::save() {
         for (const char* column : {"FLD_PLU", "FLD_NAME"})
             m_card.setText(column, static_cast<QLineEdit*>(m_controls[column])->text().toStdString());
         for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
-            m_card.setId(column, selectedListId(*static_cast<QComboBox*>(m_controls[column])));
+            m_card.setId(column, idShown(*static_cast<QComboBox*>(m_controls[column])));
     } catch (const MasterRefused& e) {
         m_context.prompter.message(e.what());
         return;
@@ -315,7 +330,7 @@ bool TDlgCartonStoka::eventFilter(QObject* watched, QEvent* event) {
 // subgroup goes under the group selected (none: nothing happens).
 void TDlgCartonStoka::addListEntry(const std::string& column) {
     auto* list = static_cast<QComboBox*>(m_controls[column]);
-    const int group = selectedListId(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
+    const int group = idShown(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
     if (column == "FLD_SUBGROUP" && group <= 0)
         return;
     const bool grouped = column == "FLD_GROUP" || column == "FLD_SUBGROUP";
@@ -330,7 +345,8 @@ void TDlgCartonStoka::addListEntry(const std::string& column) {
         refillSubgroups();
         return;
     }
-    fillIdList(*list, m_context.tr, listSelect(column), {}, noneEntry(column), *editor.id());
+    fillCombo(*list, choiceRows(m_context.tr, listOf(column)), mayBeNone(column));
+    showId(*list, *editor.id());
     if (column == "FLD_GROUP")
         refillSubgroups();
 }

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/masterdata/ui/ComboFill.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "components/DataGrid.h"
 
@@ -60,10 +61,10 @@ TDlgChoiceStoka::TDlgChoiceStoka(const StockContext& context, QWidget* parent)
     layout->addLayout(filters);
 
     db::Transaction& trans = m_context.tr;
-    fillIdList(*m_group, trans, "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME", {}, "...", -1);
-    fillIdList(*m_subgroup, trans, "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = -2", {}, "...", -1);
-    fillIdList(*m_trademark, trans, "select FLD_ID, FLD_NAME from TBL_TRMARK order by FLD_NAME", {}, "...", -1);
-    fillIdList(*m_description, trans, "select FLD_ID, FLD_NAME from TBL_DESCRIPT order by FLD_NAME", {}, "...", -1);
+    fillCombo(*m_group, choiceRows(trans, ChoiceList::Groups), true);
+    fillCombo(*m_subgroup, {}, true);
+    fillCombo(*m_trademark, choiceRows(trans, ChoiceList::Trademarks), true);
+    fillCombo(*m_description, choiceRows(trans, ChoiceList::Descriptions), true);
 
     m_grid = new components::DataGrid;
     m_model = new ColouredQueryModel(
@@ -93,8 +94,7 @@ TDlgChoiceStoka::TDlgChoiceStoka(const StockContext& context, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_group, &QComboBox::currentIndexChanged, this, [this] {
-        fillIdList(*m_subgroup, m_context.tr, "select FLD_ID, FLD_NAME from TBL_GROUP where FLD_PARENT = ? order by FLD_NAME",
-                   {selectedListId(*m_group)}, "...", -1);
+        fillCombo(*m_subgroup, choiceRows(m_context.tr, ChoiceList::Subgroups, selectedId(*m_group)), true);
         refresh();
     });
     for (QComboBox* combo : {m_subgroup, m_trademark, m_description, m_kind})
@@ -117,10 +117,10 @@ StockChoiceFilter TDlgChoiceStoka::filter() const {
     f.plu = m_plu->text().toStdString();
     f.name = m_name->text().toStdString();
     f.nameContains = m_nameContains->isChecked();
-    f.group = std::max(0, selectedListId(*m_group));
-    f.subgroup = std::max(0, selectedListId(*m_subgroup));
-    f.trademark = std::max(0, selectedListId(*m_trademark));
-    f.description = std::max(0, selectedListId(*m_description));
+    f.group = selectedId(*m_group);
+    f.subgroup = selectedId(*m_subgroup);
+    f.trademark = selectedId(*m_trademark);
+    f.description = selectedId(*m_description);
     return f;
 }
 

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "backoffice/masterdata/ui/ComboFill.h"
 #include "backoffice/stock/ui/StockViews.h"
 
 namespace velmora::backoffice {
@@ -27,16 +28,16 @@ TDlgFilterStoki::TDlgFilterStoki(db::Transaction& trans, QWidget* parent) : QDia
     setWindowTitle(tr("Търсене  стоки"));
     setModal(false);
     auto* form = new QFormLayout(this);
-    const auto list = [&](const char* name, const QString& caption, const char* select) {
+    const auto list = [&](const char* name, const QString& caption, ChoiceList choices) {
         auto* combo = new QComboBox;
         combo->setObjectName(name);
-        fillIdList(*combo, trans, select, {}, "...", -1);
+        fillCombo(*combo, choiceRows(trans, choices), true);
         form->addRow(caption, combo);
         return combo;
     };
-    m_trademark = list("trademark", tr("Търговска марка"), "select FLD_ID, FLD_NAME from TBL_TRMARK order by FLD_NAME");
-    m_description = list("description", tr("Описание"), "select FLD_ID, FLD_NAME from TBL_DESCRIPT order by FLD_NAME");
-    m_measure = list("measure", tr("Мярка"), "select FLD_ID, FLD_SNAME from TBL_MERKI order by FLD_SNAME");
+    m_trademark = list("trademark", tr("Търговска марка"), ChoiceList::Trademarks);
+    m_description = list("description", tr("Описание"), ChoiceList::Descriptions);
+    m_measure = list("measure", tr("Мярка"), ChoiceList::Measures);
     m_deliveredFrom = addDate(form, tr("Доставка От"));
     m_deliveredTo = addDate(form, tr("Доставка До"));
     m_soldFrom = addDate(form, tr("Продажба От"));
@@ -61,9 +62,9 @@ TDlgFilterStoki::DateField TDlgFilterStoki::addDate(QFormLayout* form, const QSt
 }
 
 void TDlgFilterStoki::search() {
-    m_kept.trademark = std::max(0, selectedListId(*m_trademark));
-    m_kept.description = std::max(0, selectedListId(*m_description));
-    m_kept.measure = std::max(0, selectedListId(*m_measure));
+    m_kept.trademark = selectedId(*m_trademark);
+    m_kept.description = selectedId(*m_description);
+    m_kept.measure = selectedId(*m_measure);
     m_kept.deliveredFrom = dateOf(m_deliveredFrom.set, m_deliveredFrom.date);
     m_kept.deliveredTo = dateOf(m_deliveredTo.set, m_deliveredTo.date);
     m_kept.soldFrom = dateOf(m_soldFrom.set, m_soldFrom.date);

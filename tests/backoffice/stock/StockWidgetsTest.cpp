@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "backoffice/masterdata/ui/ComboFill.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgChoiceStoka.h"
 #include "backoffice/stock/ui/TDlgFilterStoki.h"
@@ -163,9 +164,9 @@ TEST_F(StockWidgetsTest, InsertInAListAddsAnEntryThroughItsEditorAndSelectsIt) {
         EXPECT_TRUE(opened) << c.typed;
         EXPECT_EQ(c.list->currentText().toStdString(), c.shown);
     }
-    const int torten = selectedListId(subgroup);
+    const int torten = selectedId(subgroup);
     EXPECT_EQ(db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", torten).get<int>("FLD_PARENT"),
-              selectedListId(group));
+              selectedId(group));
 
     group.setCurrentIndex(0); // no group: Insert in the subgroups adds nothing
     bool opened = false;
