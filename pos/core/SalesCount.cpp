@@ -42,7 +42,7 @@ void SalesCount::search() {
     m_totalQuantity = m_totalAmount = Decimal();
     const std::string filter = withoutZero ? " where TOTALQUAN <> 0" : "";
     // Items of equal quantity by code, so that the list and its printout keep one order.
-    const auto rows = m_data.reportRows(
+    const auto rows = m_data.lookUpRows(
         "select * from REP_COUNT_SELL(?, ?, ?)" + filter + " order by TOTALQUAN desc, PLU", params);
     // The totals are summed from the rows read, so that they always add up to the list shown.
     for (const auto& row : rows) {

@@ -30,19 +30,19 @@ void Turnover::load() {
 
     m_operators.clear();
     for (const db::Row& row :
-         data.reportRows("SELECT O.FLD_DATA, O.FLD_SUMA, O.FLD_TOTAL, U.FLD_NAME FROM TBL_OTCHET O, TBL_USERS U "
+         data.lookUpRows("SELECT O.FLD_DATA, O.FLD_SUMA, O.FLD_TOTAL, U.FLD_NAME FROM TBL_OTCHET O, TBL_USERS U "
                          "WHERE O.FLD_USER = U.FLD_ID AND O.FLD_NULL = 0 AND O.FLD_USER < 1000" +
                              ownOperators + " ORDER BY O.FLD_USER, O.FLD_CLEAR",
                          own))
         m_operators.push_back({row.get<std::string>("FLD_NAME"), amount(row, "FLD_SUMA"), amount(row, "FLD_TOTAL")});
 
     m_stands.clear();
-    for (const db::Row& row : data.reportRows("select * from REP_OBOROT_STAND(?)", standsOf))
+    for (const db::Row& row : data.lookUpRows("select * from REP_OBOROT_STAND(?)", standsOf))
         m_stands.push_back({row.get<std::string>("FNAME"), amount(row, "FSUMA"), amount(row, "FTOTAL")});
 
     m_openTables.clear();
     for (const db::Row& row :
-         data.reportRows("SELECT R.FLD_TABLE, R.FLD_CLIENT, R.FLD_NEW_SALDO, U.FLD_NAME FROM TBL_RORDER R, TBL_USERS U "
+         data.lookUpRows("SELECT R.FLD_TABLE, R.FLD_CLIENT, R.FLD_NEW_SALDO, U.FLD_NAME FROM TBL_RORDER R, TBL_USERS U "
                          "WHERE R.FLD_USER = U.FLD_ID AND R.FLD_CLOSED = 0" +
                              ownTables + " ORDER BY R.FLD_TABLE, R.FLD_CLIENT",
                          own))
@@ -136,7 +136,7 @@ TurnoverReport Turnover::currentReport() { return report(m_session.data().curren
 TurnoverReport Turnover::closedReport(int period) {
     std::vector<TurnoverRow> rows;
     const std::vector<db::Value> ofPeriod = {db::Value(period)};
-    for (const db::Row& row : m_session.data().reportRows(
+    for (const db::Row& row : m_session.data().lookUpRows(
              "SELECT O.FLD_SUMA, O.FLD_TOTAL, U.FLD_NAME FROM TBL_OTCHET O, TBL_USERS U WHERE O.FLD_USER = U.FLD_ID "
              "AND O.FLD_NULL = 1 AND O.FLD_ID = ? AND O.FLD_USER < 1000 ORDER BY O.FLD_USER",
              ofPeriod))
@@ -159,7 +159,7 @@ void Turnover::pressCloseDay() {
     if (!closeDayVisible())
         return;
     TDBase& data = m_session.data();
-    const db::Row open = data.reportRows("SELECT COUNT(*) AS N FROM TBL_RORDER WHERE FLD_CLOSED = 0", {}).at(0);
+    const db::Row open = data.lookUpRows("SELECT COUNT(*) AS N FROM TBL_RORDER WHERE FLD_CLOSED = 0", {}).at(0);
     if (open.get<int>("N") > 0) {
         m_prompter.message("Има неприключени сметки. Касата не е нулирана.");
         return;

@@ -182,7 +182,7 @@ std::vector<Stand> TDBase::loadStands() {
     });
 }
 
-std::vector<Row> TDBase::reportRows(const std::string& sql, std::span<const db::Value> params) {
+std::vector<Row> TDBase::lookUpRows(const std::string& sql, std::span<const db::Value> params) {
     return reading([&] {
         std::vector<Row> rows;
         Statement st(lookUps(), sql);
@@ -196,14 +196,9 @@ std::vector<Row> TDBase::reportRows(const std::string& sql, std::span<const db::
 std::optional<Operator> TDBase::logIn(const std::string& code, const std::string& password) {
     if (!digitsOnly(code))
         return std::nullopt;
-    std::vector<Row> candidates = reading([&] {
-        std::vector<Row> rows;
-        Statement st(lookUps(), "select * from tbl_users where fld_sname = ? and fld_type = 1");
-        st.open(code);
-        while (st.fetch())
-            rows.push_back(st.row());
-        return rows;
-    });
+    const db::Value codeValue(code);
+    std::vector<Row> candidates =
+        lookUpRows("select * from tbl_users where fld_sname = ? and fld_type = 1", std::span(&codeValue, 1));
     for (const Row& r : candidates) {
         const auto check = common::verifyPassword(r.opt<std::string>("FLD_PASSWORD").value_or(""), password);
         if (!check.ok)

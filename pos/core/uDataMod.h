@@ -63,9 +63,9 @@ public:
     CommandResult transact(const std::function<void()>& work, const std::function<void()>& undo = {});
 
     std::vector<Stand> loadStands();
-    // Every row of a report query on the read-only connection (the register's report dialogs). A
+    // Every row of a query on the read-only connection (the log-in, the report dialogs). A
     // connection found lost is made again and the query runs once more; other errors are thrown.
-    std::vector<db::Row> reportRows(const std::string& sql, std::span<const db::Value> params);
+    std::vector<db::Row> lookUpRows(const std::string& sql, std::span<const db::Value> params);
 
     // A cash-desk operator (FLD_TYPE = 1) by log-in code (digits only) and password. A wrong code or
     // password gives nothing. A password still stored in the old scrambled form (or empty) is
