@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "backoffice/recipes/core/RecipeShares.h"
 #include "backoffice/stock/core/PluCompletion.h"
 #include "db/Error.h"
 #include "db/Statement.h"
@@ -354,6 +355,7 @@ void RecipeCard::save() {
     if (m_header.markUp.abs() > Decimal::fromString("999999.99"))
         throw RecipeRefused("„Надценка“ " + m_header.markUp.toString(2) +
                             " % е твърде голяма: проверете цената и съставките.");
+    refuseUnbookable(m_tr, m_id, m_header.name, m_header.base, m_components);
     try {
         completePlu();
         // The history the database keeps names who changed a gross quantity.
