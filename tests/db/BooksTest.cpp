@@ -243,10 +243,10 @@ TEST_F(BooksTest, TheLargestDishTheCardAllowsIsBookedAndLargerOnesAreRefusedByNa
     addRecipe(tr, 41, "1", {{40, "1"}});
     storeBill(tr, 1, 1, 1, {{41, "15", "2.50"}}, Day1, Noon);
     EXPECT_EQ(stock(tr, 41, 1).squan, dec("15"));
-    EXPECT_EQ(stock(tr, 11).squan, dec("1499999998.5")); // 15 × 999999.9999 / 0.01
+    EXPECT_EQ(stock(tr, 11).squan, dec("1499999999.85")); // 15 × 999999.9999 / 0.01
     EXPECT_EQ(stock(tr, 12).squan, dec("0.15"));         // 15 × 0.0001 / 0.01
     postSale(tr, 1, 1, {{41, "1000", "2.50"}}, Day1, Noon);
-    EXPECT_EQ(stock(tr, 11).squan, dec("101499999988.5")); // and 1000 portions more on an invoice
+    EXPECT_EQ(stock(tr, 11).squan, dec("101499999989.85")); // and 1000 portions more on an invoice
     setBillStatus(tr, 1, Day1, 1);
     setSaleStatus(tr, 1, 1, Day1);
     EXPECT_EQ(stock(tr, 11).squan, dec("0"));
