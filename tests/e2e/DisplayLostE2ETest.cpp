@@ -43,8 +43,12 @@ TEST(DisplayLostE2E, BothProgramsEndWithoutASignalAndTheDatabaseStaysSound) {
         EXPECT_TRUE(WIFEXITED(*status)) << "Orvane " << TilloProcess::describe(*status) << "\n"
                                         << orvane.log();
     }
+    // The engine's validation names what it checks; a table or an index with faults says "ERRORS found".
     std::vector<std::string> problems;
-    db::Services(file.settings()).validate([&](const std::string& line) { problems.push_back(line); });
+    db::Services(file.settings()).validate([&](const std::string& line) {
+        if (line.find("ERRORS found") != std::string::npos)
+            problems.push_back(line);
+    });
     EXPECT_TRUE(problems.empty()) << problems.front();
     db::Database database = file.connect();
     db::Transaction tr(database);

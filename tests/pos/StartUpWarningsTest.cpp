@@ -88,6 +88,7 @@ TEST_F(RegisterErrorsTest, WhatTheDatabaseCannotKeepIsToldInWordsAndTheBillStays
         {"a turnover at the end of its column, F10", "", true, pos::FunctionKey::Close,
          "Числото е твърде голямо, за да бъде записано в базата данни (числово препълване)."},
     };
+    int table = 5;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.hugeTurnover) {
@@ -101,7 +102,7 @@ TEST_F(RegisterErrorsTest, WhatTheDatabaseCannotKeepIsToldInWordsAndTheBillStays
         }
         startAs("9", "9999", c.ini);
         prompter.messages.clear();
-        type("5\n1\n1+");
+        type(std::to_string(table++) + "\n1\n1+"); // a table of its own: a failed close may leave an order
         ASSERT_EQ(bill().lines.size(), 1u);
         reg->pressButton(c.key);
         ASSERT_FALSE(prompter.messages.empty());
