@@ -262,26 +262,8 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
 // addressed: after each, the server drops what it had begun to read, polls again and answers the
 // register's next query.
 TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
-    EcrNetworkSim::Register shop{"1001", 1, EcrNetworkSim::Behaviour::Answering, {}};
-    shop.queries = {EcrNetworkSim::codeQuery(shop, 42)};
-    EcrNetworkSim line({shop});
-    line.setQueryInterval(50ms);
-
-    Seen seen;
-    vmSerialPort port;
-    vmDT500Server server;
-    TCashItem& item = server.CashRegs.Add();
-    item.CashID = shop.cashId;
-    item.CashNumber = shop.number;
-    answerFromMenu(item, seen);
-    std::atomic<int> dropped{0};
-    server.OnFrameDropped = [&](int, vmDT500Server::FrameFault) { ++dropped; };
-    port.SetPortName(line.path());
-    port.Open();
-    ASSERT_TRUE(port.Enabled());
-    server.SetSerialPort(&port);
-    server.StartCommunication();
-
+    const EcrNetworkSim::Register shop{"1001", 1, EcrNetworkSim::Behaviour::Answering,
+                                       {EcrNetworkSim::codeQuery({"1001", 1, {}, {}}, 42)}};
     const std::string query = dt::toRegisterText("1001;01;1;42;;;");
     const std::string whole = dt::registerFrame(query);
     std::string spoilt = whole;
@@ -292,44 +274,62 @@ TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
     const struct {
         const char* name;
         std::string bytes;
+        bool unfinished; // begins a frame that never ends
     } cases[] = {
-        {"a lone frame start", "\x0A"},
-        {"a frame cut in its message", "\x0A" + query.substr(0, 8)},
-        {"a frame cut before its CRC", "\x0A" + query + "\x0D"},
-        {"a frame cut after one CRC byte", whole.substr(0, whole.size() - 1)},
-        {"noise holding a frame start", std::string("\x37\x0A\x91\xC4\x22", 5)},
-        {"frame starts over and over", "\x0A\x0A\x0A"},
-        {"a frame start and then idle bytes", "\x0A" + std::string(40, '\xFF')},
-        {"a frame start and 300 bytes of noise", longNoise},
-        {"a frame that starts again and is cut", "\x0A" + query.substr(0, 5) + "\x0A" + query.substr(0, 9)},
-        {"noise without a frame start", std::string("\x55\xAA\x00\x13\x11", 5)},
-        {"a lone frame end", "\x0D"},
-        {"an acknowledgement out of turn", "\x06"},
-        {"a rejection out of turn", "\x15"},
-        {"hold bytes", "\x13\x13\x13"},
-        {"a whole frame with a wrong CRC", spoilt},
-        {"a burst of zero bytes", std::string(32, '\0')},
+        {"a lone frame start", "\x0A", true},
+        {"a frame cut in its message", "\x0A" + query.substr(0, 8), true},
+        {"a frame cut before its CRC", "\x0A" + query + "\x0D", true},
+        {"a frame cut after one CRC byte", whole.substr(0, whole.size() - 1), true},
+        {"noise holding a frame start", std::string("\x37\x0A\x91\xC4\x22", 5), true},
+        {"frame starts over and over", "\x0A\x0A\x0A", true},
+        {"a frame start and then idle bytes", "\x0A" + std::string(40, '\xFF'), true},
+        {"a frame start and 300 bytes of noise", longNoise, true},
+        {"a frame that starts again and is cut", "\x0A" + query.substr(0, 5) + "\x0A" + query.substr(0, 9), true},
+        {"noise without a frame start", std::string("\x55\xAA\x00\x13\x11", 5), false},
+        {"a lone frame end", "\x0D", false},
+        {"an acknowledgement out of turn", "\x06", false},
+        {"a rejection out of turn", "\x15", false},
+        {"hold bytes", "\x13\x13\x13", false},
+        {"a whole frame with a wrong CRC", spoilt, false},
+        {"a burst of zero bytes", std::string(32, '\0'), false},
     };
-    const auto answeredSince = [&](std::size_t from) {
-        const auto all = line.exchanges();
-        for (std::size_t i = from; i < all.size(); ++i)
-            if (all[i].outcome == EcrNetworkSim::Outcome::Answered) return true;
-        return false;
-    };
-    ASSERT_TRUE(eventually([&] { return answeredSince(0); }, 10s)) << "the line works before the noise";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        EcrNetworkSim line({shop});
+        line.setQueryInterval(50ms);
+        Seen seen;
+        vmSerialPort port;
+        vmDT500Server server;
+        TCashItem& item = server.CashRegs.Add();
+        item.CashID = shop.cashId;
+        item.CashNumber = shop.number;
+        answerFromMenu(item, seen);
+        std::atomic<int> dropped{0};
+        server.OnFrameDropped = [&](int, vmDT500Server::FrameFault) { ++dropped; };
+        port.SetPortName(line.path());
+        port.Open();
+        ASSERT_TRUE(port.Enabled());
+        server.SetSerialPort(&port);
+        server.StartCommunication();
+        const auto answeredSince = [&](std::size_t from) {
+            const auto all = line.exchanges();
+            for (std::size_t i = from; i < all.size(); ++i)
+                if (all[i].outcome == EcrNetworkSim::Outcome::Answered) return true;
+            return false;
+        };
+        ASSERT_TRUE(eventually([&] { return answeredSince(0); }, 10s)) << "the line works before the noise";
+
         ASSERT_TRUE(line.inject(c.bytes));
         const std::size_t exchangesBefore = line.exchanges().size();
         const int addressesBefore = line.addressCount();
         EXPECT_TRUE(eventually(
-            [&] { return line.addressCount() >= addressesBefore + 3 && answeredSince(exchangesBefore); },
-            10s))
+            [&] { return line.addressCount() >= addressesBefore + 3 && answeredSince(exchangesBefore); }, 5s))
             << "polling stopped: " << line.addressCount() - addressesBefore << " addresses since";
+        server.SetSerialPort(nullptr);
+        port.Close();
+        if (c.unfinished)
+            EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
     }
-    server.SetSerialPort(nullptr);
-    port.Close();
-    EXPECT_GE(dropped.load(), 8) << "the frames begun and never ended were dropped";
 }
 
 // A frame longer than the message buffer is refused whole: its first 255 bytes are another query.

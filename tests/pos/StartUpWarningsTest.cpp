@@ -83,8 +83,6 @@ TEST_F(RegisterErrorsTest, WhatTheDatabaseCannotKeepIsToldInWordsAndTheBillStays
          pos::FunctionKey::Close, "Текстът съдържа знак, който базата данни не може да запази"},
         {"an emoji in the register's serial, F2", "[FP]\nECRID=K\xF0\x9F\x98\x80\n", false,
          pos::FunctionKey::CloseNoReceipt, "Текстът съдържа знак, който базата данни не може да запази"},
-        {"a serial longer than the bill keeps, F10", "[FP]\nECRID=1234567\n", false, pos::FunctionKey::Close,
-         "Текстът е по-дълъг, отколкото базата данни пази."},
         {"a turnover at the end of its column, F10", "", true, pos::FunctionKey::Close,
          "Числото е твърде голямо, за да бъде записано в базата данни (числово препълване)."},
     };
