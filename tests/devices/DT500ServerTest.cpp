@@ -262,8 +262,8 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
 // addressed: after each, the server drops what it had begun to read, polls again and answers the
 // register's next query.
 TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
-    const EcrNetworkSim::Register shop{"1001", 1, EcrNetworkSim::Behaviour::Answering,
-                                       {EcrNetworkSim::codeQuery({"1001", 1, {}, {}}, 42)}};
+    const EcrNetworkSim::Register shop{
+        "1001", 1, EcrNetworkSim::Behaviour::Answering, {EcrNetworkSim::codeQuery({"1001", 1, {}, {}}, 42)}};
     const std::string query = dt::toRegisterText("1001;01;1;42;;;");
     const std::string whole = dt::registerFrame(query);
     std::string spoilt = whole;
@@ -284,7 +284,8 @@ TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
         {"frame starts over and over", "\x0A\x0A\x0A", true},
         {"a frame start and then idle bytes", "\x0A" + std::string(40, '\xFF'), true},
         {"a frame start and 300 bytes of noise", longNoise, true},
-        {"a frame that starts again and is cut", "\x0A" + query.substr(0, 5) + "\x0A" + query.substr(0, 9), true},
+        {"a frame that starts again and is cut", "\x0A" + query.substr(0, 5) + "\x0A" + query.substr(0, 9),
+         true},
         {"noise without a frame start", std::string("\x55\xAA\x00\x13\x11", 5), false},
         {"a lone frame end", "\x0D", false},
         {"an acknowledgement out of turn", "\x06", false},
@@ -327,8 +328,7 @@ TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
             << "polling stopped: " << line.addressCount() - addressesBefore << " addresses since";
         server.SetSerialPort(nullptr);
         port.Close();
-        if (c.unfinished)
-            EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
+        if (c.unfinished) EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
     }
 }
 

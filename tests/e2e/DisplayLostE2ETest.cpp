@@ -46,8 +46,7 @@ TEST(DisplayLostE2E, BothProgramsEndWithoutASignalAndTheDatabaseStaysSound) {
     // The engine's validation names what it checks; a table or an index with faults says "ERRORS found".
     std::vector<std::string> problems;
     db::Services(file.settings()).validate([&](const std::string& line) {
-        if (line.find("ERRORS found") != std::string::npos)
-            problems.push_back(line);
+        if (line.find("ERRORS found") != std::string::npos) problems.push_back(line);
     });
     EXPECT_TRUE(problems.empty()) << problems.front();
     db::Database database = file.connect();
