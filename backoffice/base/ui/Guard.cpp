@@ -8,12 +8,10 @@
 namespace velmora::backoffice {
 
 std::string escapedErrorText(const std::exception& e) {
-    if (dynamic_cast<const SaveRefused*>(&e)) return e.what();
-    if (const auto* error = dynamic_cast<const db::Error*>(&e)) {
-        if (error->isRetryable()) return UnitOfWork::ConflictText;
-        return std::string("Грешка в базата данни.\n\n") + e.what();
-    }
-    return std::string("Неочаквана грешка.\n\n") + e.what();
+    // A conflict the change did not handle is told in the unit of work's words, not the server's.
+    if (const auto* error = dynamic_cast<const db::Error*>(&e); error && error->isRetryable())
+        return UnitOfWork::ConflictText;
+    return e.what();
 }
 
 bool guarded(Prompter& prompter, const std::function<void()>& entry) {

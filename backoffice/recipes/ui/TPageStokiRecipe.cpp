@@ -69,7 +69,7 @@ TPageStokiRecipe::TPageStokiRecipe(db::Transaction& trans, backoffice::Prompter&
     connect(m_plu, &QLineEdit::textChanged, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
     connect(m_name, &QLineEdit::textChanged, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
     connect(m_anywhere, &QCheckBox::toggled, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
-    connect(m_tree, &QTreeWidget::itemClicked, this, guard(m_prompter, [this](QTreeWidgetItem* item) {
+    connect(m_tree, &QTreeWidget::itemClicked, this, guard(m_prompter, [this](QTreeWidgetItem* item, int) {
                 const int id = item->data(0, Qt::UserRole).toInt();
                 const bool subgroup = item->parent() && item->parent()->parent();
                 m_filter.group = subgroup ? 0 : id;

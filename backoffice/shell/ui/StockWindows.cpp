@@ -29,9 +29,9 @@ ModuleContext StockWindows::context() {
 }
 
 std::optional<int> StockWindows::choose() {
-    if (!m_choice) m_choice = new TDlgChoiceStoka(context(), m_window);
+    if (!m_choice) m_choice = new TDlgChoiceStoka(stockContext(context()), m_window);
     if (m_choice->isVisible()) {
-        TDlgChoiceStoka nested(context(), m_window);
+        TDlgChoiceStoka nested(stockContext(context()), m_window);
         return nested.choose(AnyItem);
     }
     return m_choice->choose(AnyItem);

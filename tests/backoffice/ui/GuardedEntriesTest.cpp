@@ -54,8 +54,7 @@ TEST(GuardTest, AnExceptionThrownInASlotIsToldAndTheWindowGoesOn) {
          "Рецептата е изтрита."},
         {"any error by its text", [] { throw std::runtime_error("Файлът не може да бъде записан."); },
          "Файлът не може да бъде записан."},
-        {"a database error", [] { throw db::Error::connectionLost("connection lost"); },
-         "Грешка в базата данни.\n\nconnection lost"},
+        {"a database error", [] { throw db::Error::connectionLost("connection lost"); }, "connection lost"},
         {"something that is no error", [] { throw 42; }, "Неочаквана грешка."},
     };
     for (const auto& c : cases) {
@@ -69,7 +68,10 @@ TEST(GuardTest, AnExceptionThrownInASlotIsToldAndTheWindowGoesOn) {
     // A member function as the slot, with and without the signal's argument.
     struct Counter : QObject {
         int runs = 0;
-        void fail() { ++runs, throw std::runtime_error("не"); }
+        void fail() {
+            ++runs;
+            throw std::runtime_error("не");
+        }
         void take(bool) { ++runs; }
     } counter;
     QPushButton button;
