@@ -113,6 +113,10 @@ protected:
         EXPECT_EQ(grid.model()->rowCount(), 1) << list << ": " << fullWidth.toStdString();
         for (const QString& longer : {fullWidth + "1", fullWidth + "Я", repeated(fullWidth, 40)}) {
             field->setText(longer);
+            if (field->text() != longer) { // the field itself keeps no more than its width
+                EXPECT_LE(field->text().size(), field->maxLength()) << list;
+                continue;
+            }
             EXPECT_EQ(grid.model()->rowCount(), 0) << list << ": " << longer.size() << " characters";
         }
         field->clear();
