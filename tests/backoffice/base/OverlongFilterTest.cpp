@@ -37,7 +37,7 @@ protected:
         db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME) values (1, 0, ?, ?)", Plu,
                  Item);
         db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME) values (2, 1, ?, ?)",
-                 "1" + Plu.substr(1), Item);
+                 RecipePlu, Item);
         db::exec(tr, "insert into TBL_MENU (FLD_ID, FLD_NAME) values (1, 'Меню')");
         db::exec(tr,
                  "insert into TBL_MENU_ITEMS (FLD_MENU_ID, FLD_ID, FLD_PLU, FLD_NAME) values (1, 1, ?, ?)",
@@ -57,6 +57,7 @@ protected:
     const std::string VatNumber = "1234567890";
     const std::string Contractor = repeated("Д", 32);
     const std::string Plu = "00012345";
+    const std::string RecipePlu = "10012345";
     const std::string Item = repeated("Ж", 64);
 
     TestDatabase file;
@@ -107,7 +108,7 @@ TEST_F(OverlongFilterTest, ATextAsWideAsItsColumnFindsItsRowAndALongerOneFindsNo
          [](const std::string& t) {
              return MenuLineFilter{.menuId = 1, .name = t, .nameAnywhere = true}.conditions();
          }},
-        {"recipes by code", "1" + Plu.substr(1), recipes::recipeListSelect(),
+        {"recipes by code", RecipePlu, recipes::recipeListSelect(),
          [](const std::string& t) { return recipes::recipeListWhere({.plu = t}); }},
         {"recipes by name", Item, recipes::recipeListSelect(),
          [](const std::string& t) { return recipes::recipeListWhere({.name = t, .nameAnywhere = true}); }},
