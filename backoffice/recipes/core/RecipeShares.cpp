@@ -84,7 +84,7 @@ void refuseUnbookable(db::Transaction& tr, std::optional<int> recipeId, const st
         const double share =
             above * perBase(c.gross, base) * (c.recipe ? goodsPerUnit(tr, c.stockId, goods, 1) : 1.0);
         if (share > MaxGoodsPerPortion)
-            throw RecipeRefused(
+            throw SaveRefused(
                 common::formatText("„%s“: една порция%s би взела %.0f от стоките на „%s“, повече, отколкото "
                                    "складовата книга може "
                                    "да запише (най-много %.0f). Проверете „База“ и „Бруто“%s.",

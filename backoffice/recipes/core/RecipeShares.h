@@ -15,7 +15,7 @@ namespace velmora::recipes {
 // holds. At this share the books carry a line of millions of portions.
 inline constexpr double MaxGoodsPerPortion = 100'000'000.0;
 
-// Refuses (RecipeRefused naming the component and the dish) a recipe whose portion would take more than
+// Refuses (SaveRefused naming the component and the dish) a recipe whose portion would take more than
 // MaxGoodsPerPortion of some goods, with the card's own base and components, the saved recipes inside
 // them, and, for a saved recipe, every saved dish that contains it.
 void refuseUnbookable(db::Transaction& tr, std::optional<int> recipeId, const std::string& name,
