@@ -328,7 +328,9 @@ TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
             << "polling stopped: " << line.addressCount() - addressesBefore << " addresses since";
         server.SetSerialPort(nullptr);
         port.Close();
-        if (c.unfinished) EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
+        if (c.unfinished) {
+            EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
+        }
     }
 }
 
