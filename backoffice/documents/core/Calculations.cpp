@@ -43,13 +43,10 @@ std::optional<std::string> paddedCode(std::string_view typed, int pluLength) {
         --end;
     std::string digits;
     for (std::size_t i = begin; i < end; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(typed[i])))
-            return std::nullopt;
-        if (!digits.empty() || typed[i] != '0')
-            digits += typed[i];
+        if (!std::isdigit(static_cast<unsigned char>(typed[i]))) return std::nullopt;
+        if (!digits.empty() || typed[i] != '0') digits += typed[i];
     }
-    if (digits.empty())
-        return std::nullopt; // empty or 0
+    if (digits.empty()) return std::nullopt; // empty or 0
     if (static_cast<int>(digits.size()) < pluLength)
         digits.insert(0, static_cast<std::size_t>(pluLength) - digits.size(), '0');
     return digits;

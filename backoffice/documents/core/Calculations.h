@@ -26,12 +26,12 @@ DocState stateOfStatus(int status);
 
 // What the editor allows in a state.
 struct Actions {
-    bool editable = false;   // grid and header controls
-    bool save = false;       // "Запис"
-    bool annul = false;      // "Анулиране"
-    bool print = false;      // "Печат"
-    bool vendor = false;     // the vendor (client) button
-    bool date = false;       // "От Дата"
+    bool editable = false;    // grid and header controls
+    bool save = false;        // "Запис"
+    bool annul = false;       // "Анулиране"
+    bool print = false;       // "Печат"
+    bool vendor = false;      // the vendor (client) button
+    bool date = false;        // "От Дата"
     bool importLines = false; // "Импорт": a new document only
 };
 // `dataChange` is Delivery/DataChange of orvane.ini: the date of an annulled delivery may change.
@@ -64,8 +64,8 @@ enum class PayType { Cash = 0, Transfer = 1, Deferred = 2 };
 
 struct Payment {
     PayType type = PayType::Cash;
-    Decimal sum;            // the pay sum shown
-    bool paid = true;       // "Платено"
+    Decimal sum;      // the pay sum shown
+    bool paid = true; // "Платено"
     bool sumEditable = false;
 };
 // Cash: the sum is TOTAL, read-only, paid. Any other type: 0, editable, not paid. `typed` keeps what the

@@ -20,8 +20,7 @@ DocState DeliveryDocument::state() const {
 }
 
 void DeliveryDocument::requireEditable() const {
-    if (!editable())
-        throw std::logic_error("a posted document is read-only");
+    if (!editable()) throw std::logic_error("a posted document is read-only");
 }
 
 void DeliveryDocument::calculate(DeliveryLine& line, bool withVat, const Decimal& rate) {
@@ -30,8 +29,7 @@ void DeliveryDocument::calculate(DeliveryLine& line, bool withVat, const Decimal
     line.vat = withVat ? vatOf(line.price, rate) : Decimal::fromUnits(0, PriceScale);
     if (line.price > Zero && line.packet > Zero) {
         Decimal unit = Decimal::divide(line.price, line.packet, PriceScale);
-        if (withVat)
-            unit = unit * vatFactor(rate);
+        if (withVat) unit = unit * vatFactor(rate);
         line.dostPr = unit.rounded(StoredScale);
     }
 }
@@ -47,19 +45,18 @@ void DeliveryDocument::recalcTotals() {
 }
 
 void DeliveryDocument::setWithVat(bool on) {
-    if (on == m_withVat)
-        return;
+    if (on == m_withVat) return;
     if (!editable()) {
         // A stored document shows its box as stored; nothing converts.
-        if (!exists())
-            requireEditable();
+        if (!exists()) requireEditable();
         m_withVat = on;
         recalcTotals();
         return;
     }
     m_withVat = on;
     for (DeliveryLine& line : m_lines) {
-        line.price = on ? priceWithoutVat(line.price, m_settings.vatRate) : priceWithVat(line.price, m_settings.vatRate);
+        line.price = on ? priceWithoutVat(line.price, m_settings.vatRate)
+                        : priceWithVat(line.price, m_settings.vatRate);
         calculate(line, on, m_settings.vatRate);
     }
     recalcTotals();
@@ -68,8 +65,7 @@ void DeliveryDocument::setWithVat(bool on) {
 void DeliveryDocument::setTo(bool on, const Decimal& percent) {
     requireEditable();
     m_header.to = percent.rounded(StoredScale);
-    if (on == m_toOn)
-        return;
+    if (on == m_toOn) return;
     m_toOn = on;
     for (DeliveryLine& line : m_lines) {
         if (on) {
@@ -93,8 +89,7 @@ int DeliveryDocument::drawRecId(int stockId) {
         const bool taken = std::any_of(m_lines.begin(), m_lines.end(), [&](const DeliveryLine& l) {
             return l.stockId == stockId && l.recId == id;
         });
-        if (!taken)
-            return id;
+        if (!taken) return id;
     }
 }
 
@@ -106,7 +101,8 @@ std::size_t DeliveryDocument::addLine(const StockPick& item) {
     line.name = item.name;
     line.measure = item.measure;
     line.recId = drawRecId(item.id);
-    line.price = m_withVat ? priceWithoutVat(item.dostPr, m_settings.vatRate) : item.dostPr.rounded(PriceScale);
+    line.price =
+        m_withVat ? priceWithoutVat(item.dostPr, m_settings.vatRate) : item.dostPr.rounded(PriceScale);
     line.sellPrice = item.sellPr;
     line.oldSpr = item.sellPr;
     line.lastPrice = item.dostPr;
@@ -116,7 +112,8 @@ std::size_t DeliveryDocument::addLine(const StockPick& item) {
     return m_lines.size() - 1;
 }
 
-void DeliveryDocument::setLine(std::size_t index, const Decimal& packet, const Decimal& pacQuan, const Decimal& price) {
+void DeliveryDocument::setLine(std::size_t index, const Decimal& packet, const Decimal& pacQuan,
+                               const Decimal& price) {
     requireEditable();
     DeliveryLine& line = m_lines.at(index);
     line.packet = packet.rounded(StoredScale);
@@ -128,8 +125,7 @@ void DeliveryDocument::setLine(std::size_t index, const Decimal& packet, const D
 
 void DeliveryDocument::removeLine(std::size_t index) {
     requireEditable();
-    if (m_lines.at(index).stored)
-        m_removed.push_back(*m_lines[index].stored);
+    if (m_lines.at(index).stored) m_removed.push_back(*m_lines[index].stored);
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     recalcTotals();
 }
@@ -163,23 +159,21 @@ void DeliveryDocument::markLoaded(const LoadedHeader& loaded) {
 
 void DeliveryDocument::markAnnulled() {
     m_header.status = 1;
-    if (m_loaded)
-        m_loaded->status = 1;
+    if (m_loaded) m_loaded->status = 1;
     for (DeliveryLine& line : m_lines)
-        if (line.stored)
-            line.stored->status = 1;
+        if (line.stored) line.stored->status = 1;
 }
 
 void calculate(InvoiceLine& line, const Decimal& rate) {
     line.priceWithoutVat = priceWithoutVat(line.priceWithVat, rate);
     line.vat = vatOf(line.priceWithoutVat, rate);
-    line.sellPrice = (line.priceWithVat + Decimal::percentOf(line.priceWithVat, line.markup, PriceScale)).rounded(PriceScale);
+    line.sellPrice = (line.priceWithVat + Decimal::percentOf(line.priceWithVat, line.markup, PriceScale))
+                         .rounded(PriceScale);
     const Decimal price = line.hasVat ? line.priceWithoutVat : line.priceWithVat;
     line.suma = (price * line.quan).rounded(StoredScale);
     if (line.toOn && !line.toPercent.isZero()) {
         const Decimal toPrice = price - Decimal::percentOf(price, line.toPercent, PriceScale);
-        if (line.toPrice.isZero() || toPrice < line.toPrice)
-            line.toPrice = toPrice;
+        if (line.toPrice.isZero() || toPrice < line.toPrice) line.toPrice = toPrice;
         line.suma = (line.toPrice * line.quan).rounded(StoredScale);
     }
 }

@@ -33,7 +33,7 @@ struct StockPick {
     std::string plu, name;
     int measure = 0; // FLD_MEASURE
     Decimal dostPr, sellPr;
-    Decimal markup; // FLD_NADC1
+    Decimal markup; // the markup percentage FLD_NADC
 };
 
 // One line of TBL_INITEMS.
@@ -45,10 +45,10 @@ struct DeliveryLine {
     Decimal packet = Decimal::fromInt(1); // "Грамаж"
     Decimal pacQuan;                      // "Количество": packages
     Decimal quan;                         // packet × pacQuan
-    Decimal price;                        // "Дост. цена" of one package (without VAT with the VAT box)
-    Decimal vat;                          // VAT of one package
-    Decimal suma;                         // price × pacQuan
-    Decimal dostPr;                       // delivery price of one unit, VAT included
+    Decimal price;  // "Дост. цена" of one package (without VAT with the VAT box)
+    Decimal vat;    // VAT of one package
+    Decimal suma;   // price × pacQuan
+    Decimal dostPr; // delivery price of one unit, VAT included
     Decimal sellPrice, oldSpr, lastPrice;
     // Where the line is stored: a pending line (kind 123) or a line of the loaded document. None for a
     // line added in the editor.
@@ -88,7 +88,7 @@ struct LoadedHeader {
 
 struct DocumentSettings {
     Decimal vatRate = Decimal::fromInt(20); // r
-    bool dataChange = false;                 // Delivery/DataChange
+    bool dataChange = false;                // Delivery/DataChange
 };
 
 class DeliveryDocument {

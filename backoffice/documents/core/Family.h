@@ -8,11 +8,12 @@
 namespace velmora::backoffice::documents {
 
 struct Family {
-    std::string name;        // for messages and logs: "delivery"
-    std::string headerTable; // TBL_IN
-    std::string itemsTable;  // TBL_INITEMS
+    std::string name;         // for messages and logs: "delivery"
+    std::string headerTable;  // TBL_IN
+    std::string itemsTable;   // TBL_INITEMS
     std::string numberColumn; // FLD_COUNT or FLD_ID, in header and items alike
-    // The kind column (FLD_TYPE) of families with document kinds; none for those numbered by a fixed generator.
+    // The kind column (FLD_TYPE) of families with document kinds; none for those numbered by a fixed
+    // generator.
     std::optional<std::string> kindColumn;
     // The family number of its kinds in TBL_DOCS.FLD_TYPE (0 deliveries, 1 sales).
     std::optional<int> kindFamily;

@@ -18,8 +18,7 @@ std::vector<std::string> splitTabs(const std::string& row) {
     for (;;) {
         const std::size_t tab = row.find('\t', start);
         fields.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return fields;
+        if (tab == std::string::npos) return fields;
         start = tab + 1;
     }
 }
@@ -35,7 +34,8 @@ int integer(int row, const std::string& text, const char* what) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw InterchangeError(row, std::string("\"") + text.substr(0, 40) + "\" не е цяло число (" + what + ").");
+        throw InterchangeError(row,
+                               std::string("\"") + text.substr(0, 40) + "\" не е цяло число (" + what + ").");
     return value;
 }
 
@@ -49,8 +49,7 @@ InterchangeRow parseRow(int rowNumber, const std::string& row) {
     r.price = number(rowNumber, fields[2], "цена");
     r.vat = number(rowNumber, fields[3], "ДДС");
     const int hasVat = integer(rowNumber, fields[4], "с ДДС");
-    if (hasVat != 0 && hasVat != 1)
-        throw InterchangeError(rowNumber, "флагът за ДДС е 0 или 1.");
+    if (hasVat != 0 && hasVat != 1) throw InterchangeError(rowNumber, "флагът за ДДС е 0 или 1.");
     r.hasVat = hasVat == 1;
     r.suma = number(rowNumber, fields[5], "сума");
     return r;
@@ -87,16 +86,17 @@ std::vector<InterchangeRow> readInterchange(std::istream& in) {
 }
 
 std::string interchangeValue(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }),
-               text.end());
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }),
+        text.end());
     return text;
 }
 
 void writeInterchange(std::ostream& out, const std::vector<InterchangeRow>& rows) {
     for (const InterchangeRow& r : rows)
-        out << r.stockId << '\t' << interchangeValue(r.quan.toString(3)) << '\t' << interchangeValue(r.price.toString(3))
-            << '\t' << interchangeValue(r.vat.toString(3)) << '\t' << (r.hasVat ? 1 : 0) << '\t'
-            << interchangeValue(r.suma.toString(3)) << "\r\n";
+        out << r.stockId << '\t' << interchangeValue(r.quan.toString(3)) << '\t'
+            << interchangeValue(r.price.toString(3)) << '\t' << interchangeValue(r.vat.toString(3)) << '\t'
+            << (r.hasVat ? 1 : 0) << '\t' << interchangeValue(r.suma.toString(3)) << "\r\n";
 }
 
 } // namespace velmora::backoffice::documents
