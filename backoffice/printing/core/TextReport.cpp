@@ -25,7 +25,8 @@ std::string withoutControls(std::string value) {
 std::string fit(const std::string& value, const TemplateField& field) {
     if (field.width == 0) return value;
     const std::size_t length = common::utf8Length(value);
-    if (field.align == TemplateField::Align::Centre) return common::centerText(value, static_cast<int>(field.width));
+    if (field.align == TemplateField::Align::Centre)
+        return common::centerText(value, static_cast<int>(field.width));
     if (length >= field.width) return common::utf8Left(value, field.width);
     const std::string blanks(field.width - length, ' ');
     return field.align == TemplateField::Align::Right ? blanks + value : value + blanks;
@@ -132,6 +133,20 @@ devices::SpoolResult printReport(const RenderedReport& report, const TextPrinter
     if (printer.needCyr) job.DownloadCyrillic();
     job.WriteRaw(report.printerBytes());
     return job.Print(report.title.empty() ? "Документ" : report.title);
+}
+
+std::optional<std::string> printDocument(const std::string& reportFolder, const std::string& fileName,
+                                         const VariableSource& values, const TextPrinter& printer,
+                                         std::string title) {
+    try {
+        const TextTemplate layout = TextTemplate::load(reportFolder, fileName);
+        const devices::SpoolResult sent =
+            printReport(renderReport(layout, values, std::move(title)), printer);
+        if (!sent.accepted) return sent.reason;
+        return std::nullopt;
+    } catch (const TemplateError& error) {
+        return std::string(error.what());
+    }
 }
 
 } // namespace velmora::backoffice::printing

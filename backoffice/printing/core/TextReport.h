@@ -26,8 +26,8 @@ public:
 // The document's values of the common variables of every printed document.
 struct CommonValues {
     std::string firmName, firmAddr, firmMol, firmVat, firmBulstat; // FIRM_NAME ... FIRM_BULSTAT
-    std::string suma, dds, total;                                   // SUMA, DDS, TOTAL (money format)
-    std::string numData;                                            // NUM_DATA, see numData()
+    std::string suma, dds, total;                                  // SUMA, DDS, TOTAL (money format)
+    std::string numData;                                           // NUM_DATA, see numData()
 };
 
 // "No %d от %s ": the document's number and its date (already in the program's date format).
@@ -79,5 +79,12 @@ struct TextPrinter {
 // that no other job can come between them and the document. The result says in words why a job was
 // refused (no such queue, stopped, ...).
 devices::SpoolResult printReport(const RenderedReport& report, const TextPrinter& printer);
+
+// A document's whole text printing: the template `fileName` of the report folder, filled with `values`,
+// sent to the printer. Nothing when it printed; otherwise why not, in words for the operator (the
+// template missing or faulty, naming it; the queue refusing, naming it).
+std::optional<std::string> printDocument(const std::string& reportFolder, const std::string& fileName,
+                                         const VariableSource& values, const TextPrinter& printer,
+                                         std::string title = {});
 
 } // namespace velmora::backoffice::printing

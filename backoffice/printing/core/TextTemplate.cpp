@@ -122,7 +122,8 @@ TextTemplate TextTemplate::parse(std::string_view text, const std::string& fileN
                 bandStart = lineNumber;
                 result.m_hasBand = true;
             } else if (command == ".END") {
-                if (part != Part::Band) lineFault(fileName, lineNumber, inQuotes(".END") + " без " + inQuotes(".LINES"));
+                if (part != Part::Band)
+                    lineFault(fileName, lineNumber, inQuotes(".END") + " без " + inQuotes(".LINES"));
                 part = Part::Footer;
             } else {
                 result.m_formFeed = true;
@@ -130,7 +131,9 @@ TextTemplate TextTemplate::parse(std::string_view text, const std::string& fileN
             continue;
         }
         TemplateLine parsed = parseLine(line, fileName, lineNumber);
-        (part == Part::Header ? result.m_header : part == Part::Band ? result.m_band : result.m_footer)
+        (part == Part::Header ? result.m_header
+         : part == Part::Band ? result.m_band
+                              : result.m_footer)
             .push_back(std::move(parsed));
     }
     if (part == Part::Band) lineFault(fileName, bandStart, inQuotes(".LINES") + " без " + inQuotes(".END"));

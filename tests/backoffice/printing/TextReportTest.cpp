@@ -14,11 +14,12 @@ namespace {
 
 ReportValues threeLineDocument() {
     ReportValues values;
-    values.setCommon({"Демо ООД", "Пловдив, ул. Главна 1", "Иван Петров", "BG123456789", "123456789", "150.00",
-                      "30.00", "180.00", numData(42, "13.12.2026")});
+    values.setCommon({"Демо ООД", "Пловдив, ул. Главна 1", "Иван Петров", "BG123456789", "123456789",
+                      "150.00", "30.00", "180.00", numData(42, "13.12.2026")});
     const struct {
         const char *name, *quan, *suma;
-    } lines[] = {{"Кашкавал", "2.000", "30.00"}, {"Сирене бяло саламурено краве", "10.500", "105.00"},
+    } lines[] = {{"Кашкавал", "2.000", "30.00"},
+                 {"Сирене бяло саламурено краве", "10.500", "105.00"},
                  {"Хляб", "3.000", "15.00"}};
     for (const auto& l : lines) {
         const std::size_t i = values.addLine();
@@ -32,17 +33,18 @@ ReportValues threeLineDocument() {
 } // namespace
 
 TEST(TextReportTest, ADocumentOfThreeLinesPrintsHeaderBandPerLineAndFooterExactly) {
-    const TextTemplate layout = TextTemplate::parse("[FIRM_NAME] [FIRM_BULSTAT] [FIRM_VAT]\n"
-                                                    "[FIRM_ADDR], МОЛ: [FIRM_MOL]\n"
-                                                    "Фактура [NUM_DATA]|\n"
-                                                    ".LINES\n"
-                                                    "[FLD_NAME:20] [FLD_COL:>8] [FLD_SUMA:>8] [DOST_NAME:3]|\n"
-                                                    ".END\n"
-                                                    "Сума [SUMA:>10]\n"
-                                                    "ДДС  [DDS:>10]\n"
-                                                    "Общо [TOTAL:>10] [FLD_NAME]|\n"
-                                                    ".FORMFEED\n",
-                                                    "dostrazp.prt");
+    const TextTemplate layout =
+        TextTemplate::parse("[FIRM_NAME] [FIRM_BULSTAT] [FIRM_VAT]\n"
+                            "[FIRM_ADDR], МОЛ: [FIRM_MOL]\n"
+                            "Фактура [NUM_DATA]|\n"
+                            ".LINES\n"
+                            "[FLD_NAME:20] [FLD_COL:>8] [FLD_SUMA:>8] [DOST_NAME:3]|\n"
+                            ".END\n"
+                            "Сума [SUMA:>10]\n"
+                            "ДДС  [DDS:>10]\n"
+                            "Общо [TOTAL:>10] [FLD_NAME]|\n"
+                            ".FORMFEED\n",
+                            "dostrazp.prt");
     const RenderedReport report = renderReport(layout, threeLineDocument());
     EXPECT_EQ(report.title, "dostrazp.prt");
     EXPECT_EQ(report.text(), "Демо ООД 123456789 BG123456789\n"
@@ -63,12 +65,12 @@ TEST(TextReportTest, FieldsCountCharactersNotBytesWhenTheyCutOrPad) {
         const char* value;
         const char* printed;
     } cases[] = {
-        {"[V:10]", "Кашкавал", "Кашкавал  "},    {"[V:<10]", "Кашкавал", "Кашкавал  "},
-        {"[V:>10]", "Кашкавал", "  Кашкавал"},   {"[V:^11]", "Кашкавал", " Кашкавал  "},
-        {"[V:5]", "Кашкавал", "Кашка"},          {"[V:>5]", "Кашкавал", "Кашка"},
-        {"[V:^5]", "Кашкавал", "Кашка"},         {"[V:8]", "Кашкавал", "Кашкавал"},
-        {"[V]", "Кашкавал", "Кашкавал"},         {"[V:>4]", "", "    "},
-        {"[UNKNOWN:3]|", "x", "   |"},           {"[V:12]|", "ред\nдва\tтри", "ред два три |"},
+        {"[V:10]", "Кашкавал", "Кашкавал  "},  {"[V:<10]", "Кашкавал", "Кашкавал  "},
+        {"[V:>10]", "Кашкавал", "  Кашкавал"}, {"[V:^11]", "Кашкавал", " Кашкавал  "},
+        {"[V:5]", "Кашкавал", "Кашка"},        {"[V:>5]", "Кашкавал", "Кашка"},
+        {"[V:^5]", "Кашкавал", "Кашка"},       {"[V:8]", "Кашкавал", "Кашкавал"},
+        {"[V]", "Кашкавал", "Кашкавал"},       {"[V:>4]", "", "    "},
+        {"[UNKNOWN:3]|", "x", "   |"},         {"[V:12]|", "ред\nдва\tтри", "ред два три |"},
         {"[v:>6]", "12.50", " 12.50"},
     };
     for (const auto& c : cases) {
@@ -98,12 +100,15 @@ TEST(TextReportTest, TheShippedTemplatesReadAndFitEightyColumns) {
         std::set<std::string> document, band;
     } families[] = {
         {"dostrazp.prt",
-         {"FIRM_NAME", "FIRM_ADDR", "FIRM_MOL", "FIRM_VAT", "FIRM_BULSTAT", "SUMA", "DDS", "TOTAL", "NUM_DATA"},
+         {"FIRM_NAME", "FIRM_ADDR", "FIRM_MOL", "FIRM_VAT", "FIRM_BULSTAT", "SUMA", "DDS", "TOTAL",
+          "NUM_DATA"},
          {"FLD_NAME", "FLD_COL", "FLD_PRICE", "FLD_PERC", "FLD_SUMA", "FLD_SPRICE"}},
         {"request.prt", {"FIRM_NAME", "NUM_DATA", "NAME_CONTR"}, {"FLD_NAME", "FLD_REQQUAN"}},
         {"scrap.prt", {"FIRM_NAME", "NUM_DATA", "SUMA_DOST", "SUMA_SELL"}, {"FLD_NAME", "FLD_QUAN"}},
         {"payment.prt", {"FIRM_NAME", "NUM_DATA", "CLIENT_NAME", "TOTAL"}, {"VTYPE", "FLD_PAYSUMA"}},
-        {"sell.prt", {"FIRM_NAME", "NUM_DATA", "CLIENT_NAME", "SUMA", "DDS", "TOTAL"}, {"FLD_NAME", "FLD_SUMA"}},
+        {"sell.prt",
+         {"FIRM_NAME", "NUM_DATA", "CLIENT_NAME", "SUMA", "DDS", "TOTAL"},
+         {"FLD_NAME", "FLD_SUMA"}},
     };
     for (const auto& family : families) {
         SCOPED_TRACE(family.file);

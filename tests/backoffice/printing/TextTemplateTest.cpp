@@ -38,18 +38,21 @@ TEST(TextTemplateTest, ReadsHeaderBandFooterFieldsAndEscapes) {
                                                ".FORMFEED\r\n",
                                                "t.prt");
     EXPECT_EQ(t.header(), std::vector<TemplateLine>{line({std::string("Фирма: "), TemplateField{"FIRM_NAME"},
-                                            std::string(" [копие]")})});
-    EXPECT_EQ(t.band(), std::vector<TemplateLine>{line({TemplateField{"FLD_NAME", 30, Align::Left}, std::string("|"),
-                                          TemplateField{"FLD_SUMA", 12, Align::Right}, std::string("|"),
-                                          TemplateField{"X", 5, Align::Centre}, std::string("|"),
-                                          TemplateField{"Y", 3, Align::Left}})});
+                                                          std::string(" [копие]")})});
+    EXPECT_EQ(t.band(),
+              std::vector<TemplateLine>{line({TemplateField{"FLD_NAME", 30, Align::Left}, std::string("|"),
+                                              TemplateField{"FLD_SUMA", 12, Align::Right}, std::string("|"),
+                                              TemplateField{"X", 5, Align::Centre}, std::string("|"),
+                                              TemplateField{"Y", 3, Align::Left}})});
     EXPECT_EQ(t.footer(), (std::vector<TemplateLine>{line({std::string(".точка")}), line({})}));
     EXPECT_TRUE(t.hasBand());
     EXPECT_TRUE(t.formFeed());
 
     // An old template written in Windows-1251 reads the same as its UTF-8 form.
-    const TextTemplate legacy = TextTemplate::parse(velmora::common::toCp1251("Сума: [SUMA:>9]\n"), "old.prt");
-    EXPECT_EQ(legacy.header(), std::vector<TemplateLine>{line({std::string("Сума: "), TemplateField{"SUMA", 9, Align::Right}})});
+    const TextTemplate legacy =
+        TextTemplate::parse(velmora::common::toCp1251("Сума: [SUMA:>9]\n"), "old.prt");
+    EXPECT_EQ(legacy.header(), std::vector<TemplateLine>{
+                                   line({std::string("Сума: "), TemplateField{"SUMA", 9, Align::Right}})});
     EXPECT_FALSE(legacy.hasBand());
     EXPECT_FALSE(legacy.formFeed());
 }
@@ -86,8 +89,9 @@ TEST(TextTemplateTest, AMissingOrUnnamedTemplateIsToldInWordsNamingTheFile) {
         TextTemplate::load(folder.path().string(), "dostrazp.prt");
         FAIL() << "a missing template loaded";
     } catch (const TemplateError& error) {
-        EXPECT_EQ(std::string(error.what()), "Шаблонът за печат \"dostrazp.prt\" липсва в папката за отчети \"" +
-                                                 folder.path().string() + "\".");
+        EXPECT_EQ(std::string(error.what()),
+                  "Шаблонът за печат \"dostrazp.prt\" липсва в папката за отчети \"" +
+                      folder.path().string() + "\".");
     }
     EXPECT_THROW(TextTemplate::load(folder.path().string(), "  "), TemplateError);
     EXPECT_THROW(TextTemplate::load(folder.path().string(), "."), TemplateError); // a folder, not a file
