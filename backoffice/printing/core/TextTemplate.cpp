@@ -90,6 +90,8 @@ TemplateLine parseLine(std::string_view text, const std::string& fileName, std::
 } // namespace
 
 TextTemplate TextTemplate::parse(std::string_view text, const std::string& fileName) {
+    // Editors on the desktop may start a UTF-8 file with a byte-order mark; it is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const std::string utf8 = common::isValidUtf8(text) ? std::string(text) : common::fromCp1251(text);
     TextTemplate result;
     result.m_fileName = fileName;
@@ -109,7 +111,7 @@ TextTemplate TextTemplate::parse(std::string_view text, const std::string& fileN
         if (line.starts_with("..")) {
             line.remove_prefix(1); // a printed line that starts with a dot
         } else if (line.starts_with('.')) {
-            const auto blank = line.find(' ');
+            const auto blank = line.find_first_of(" \t");
             const std::string command = upperAscii(line.substr(0, blank));
             const bool bare = blank == std::string_view::npos || common::trim(line.substr(blank)).empty();
             if (command == ".REM") continue;

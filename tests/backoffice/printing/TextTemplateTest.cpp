@@ -28,14 +28,14 @@ std::string faultOf(const std::string& text) {
 } // namespace
 
 TEST(TextTemplateTest, ReadsHeaderBandFooterFieldsAndEscapes) {
-    const TextTemplate t = TextTemplate::parse(".rem a comment line\r\n"
+    const TextTemplate t = TextTemplate::parse("\xEF\xBB\xBF.rem a comment line\r\n"
                                                "Фирма: [firm_name] [[копие]\r\n"
                                                ".LINES\r\n"
                                                "[FLD_NAME:30]|[FLD_SUMA:>12]|[X:^5]|[Y:<3]\r\n"
                                                ".END\r\n"
                                                "..точка\r\n"
                                                "\r\n"
-                                               ".FORMFEED\r\n",
+                                               ".FORMFEED\t\r\n",
                                                "t.prt");
     EXPECT_EQ(t.header(), std::vector<TemplateLine>{line({std::string("Фирма: "), TemplateField{"FIRM_NAME"},
                                                           std::string(" [копие]")})});
