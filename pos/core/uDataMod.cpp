@@ -2,6 +2,7 @@
 
 #include "common/Password.h"
 #include "common/Text.h"
+#include "db/OpenFailure.h"
 #include "db/Statement.h"
 #include "pos/core/Codes.h"
 #include "pos/core/uPOSClasses.h"
@@ -65,8 +66,7 @@ bool TDBase::connect() {
         m_main.reset();
         m_lost = true;
         m_lastError = reached ? CommandResult::fromException(e).message
-                              : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
-                                    e.what();
+                              : db::OpenFailure::message(c.database, m_settings.settingsFile, m_settings.dataPath, e);
         return false;
     }
 }

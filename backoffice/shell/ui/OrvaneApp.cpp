@@ -4,15 +4,15 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLocale>
-#include <QLockFile>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <memory>
 
 #include "backoffice/shell/core/OrvaneShell.h"
 #include "backoffice/shell/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
+#include "components/QtTranslations.h"
+#include "components/SingleInstance.h"
 #include "components/StopSignals.h"
 #include "db/Engine.h"
 
@@ -22,6 +22,7 @@ int runOrvane(int argc, char** argv) {
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velmora");
+    components::QtTranslations::install();
     // Numbers with a decimal point and dates with dots, whatever the desktop's language.
     QLocale::setDefault(QLocale::c());
     QCommandLineParser options;
@@ -30,14 +31,12 @@ int runOrvane(int argc, char** argv) {
     options.process(app);
     components::StopSignals stop; // SIGTERM, SIGINT and SIGHUP end Orvane as its exit does
 
-    // One copy per user: a second start ends quietly.
-    QLockFile instance(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(
-        "velmora-orvane-" + qEnvironmentVariable("USER") + ".lock"));
-    if (!instance.tryLock(0))
-        return 0;
-
     const QString folder = QApplication::applicationDirPath() + '/';
     const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";
+    // One copy per settings file; a second start says so.
+    components::SingleInstance instance("velmora-orvane", iniPath);
+    if (instance.anotherRuns())
+        return instance.refuseSecondStart("Orvane");
     PrompterDialogs prompter;
     std::unique_ptr<OrvaneShell> shell;
     try {

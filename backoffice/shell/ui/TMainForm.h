@@ -61,6 +61,8 @@ private:
     // The date format of the settings on every printout's header.
     void applyDateFormat();
     void notYetAvailable(const QString& what);
+    // "Помощ", "Съдържание": how the program is used and where its settings and database are.
+    void showContents();
     // Runs what a menu entry does; an error is shown, the window goes on.
     void guarded(const std::function<void()>& run);
 
