@@ -78,7 +78,7 @@ TEST(FirstDayE2E, ARestaurantCreatedByVelmoraDbLogsInToOrvaneAndClosesABillAtTil
 
         MenuLineEdit line(tr, 1, std::nullopt, orvane.settings().pluMenuLength, userId);
         line.link(itemId);
-        line.plu = "1";
+        line.plu = "0001"; // typed in full: a short code is completed as a new code ("1" gives "1001")
         line.name = "Пилешка супа";
         line.stand = standId;
         EXPECT_EQ(line.price, common::Decimal::fromString("4.5"));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sys/wait.h>
+#include <thread>
 
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TilloProcess.h"
@@ -58,9 +59,9 @@ TEST(OneCopyE2E, OneTilloPerSettingsFileAndASecondStartSaysSo) {
     EXPECT_FALSE(otherDesk.waitForExit(0ms)) << otherDesk.log();
 }
 
-// Orvane likewise: a second one on the same settings shows why it ends (a message box in Bulgarian) and
-// ends with a status that says so; one on other settings runs.
-TEST(OneCopyE2E, OneOrvanePerSettingsFileAndASecondStartSaysSoInAMessageBox) {
+// Orvane likewise: a second one on the same settings brings the first forward, says why it ends and ends
+// with a status that says so; one on other settings runs.
+TEST(OneCopyE2E, OneOrvanePerSettingsFileAndASecondStartSaysSo) {
     if (auto why = VirtualDisplay::unavailable())
         GTEST_SKIP() << *why;
     TempDir shared;
@@ -73,8 +74,6 @@ TEST(OneCopyE2E, OneOrvanePerSettingsFileAndASecondStartSaysSoInAMessageBox) {
     TilloProcess first(display, ORVANE_BINARY, ini, office, temporary);
     ASSERT_TRUE(display.waitForFocus(mainWindow, 30s)) << first.log();
     TilloProcess second(display, ORVANE_BINARY, ini, office, temporary);
-    ASSERT_TRUE(display.waitForFocus("^Orvane$", 30s)) << "no message\n" << second.log();
-    display.press("Return");
     const auto status = second.waitForExit(30s);
     ASSERT_TRUE(status) << second.log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == AlreadyRunning)

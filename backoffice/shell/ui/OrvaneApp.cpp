@@ -33,7 +33,7 @@ int runOrvane(int argc, char** argv) {
 
     const QString folder = QApplication::applicationDirPath() + '/';
     const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";
-    // One copy per settings file; a second start says so.
+    // One copy per settings file; a second start says so and brings the first forward.
     components::SingleInstance instance("velmora-orvane", iniPath);
     if (instance.anotherRuns())
         return instance.refuseSecondStart("Orvane");
@@ -49,6 +49,12 @@ int runOrvane(int argc, char** argv) {
     {
         TMainForm window(*shell, prompter);
         prompter.setWindow(&window);
+        // A second start on the same settings brings this window forward.
+        QObject::connect(&instance, &components::SingleInstance::raiseRequested, &window, [&window] {
+            window.showMaximized();
+            window.raise();
+            window.activateWindow();
+        });
         // Without a window manager (a bare X server) maximised means the screen's size, and the keyboard
         // goes to the window only when it asks for it.
         window.setGeometry(window.screen()->availableGeometry());
