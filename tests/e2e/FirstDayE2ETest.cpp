@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/menus/core/MenuLines.h"
-#include "backoffice/shell/core/Modules.h"
-#include "backoffice/shell/core/OrvaneShell.h"
+#include "backoffice/base/core/Modules.h"
+#include "backoffice/base/core/OrvaneShell.h"
 #include "backoffice/stock/core/StockCard.h"
 #include "db/Statement.h"
 #include "devices/sim/FP3530Sim.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/ui/PrompterDialogs.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
 #include "components/QtTranslations.h"
 #include "components/SingleInstance.h"

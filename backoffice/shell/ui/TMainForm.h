@@ -1,5 +1,6 @@
 #pragma once
 
+// Orvane's main window: the header band, the module shown, the menus and the status bar.
 #include <QMainWindow>
 
 #include <array>
@@ -7,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 #include "backoffice/shell/ui/StockWindows.h"
 
 class QLabel;
@@ -63,8 +64,6 @@ private:
     void notYetAvailable(const QString& what);
     // "Помощ", "Съдържание": how the program is used and where its settings and database are.
     void showContents();
-    // Runs what a menu entry does; an error is shown, the window goes on.
-    void guarded(const std::function<void()>& run);
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;
