@@ -23,7 +23,8 @@ QString canonical(const QString& path) {
 } // namespace
 
 QString SingleInstance::keyFor(const QString& program, const QString& settingsPath) {
-    const QByteArray digest = QCryptographicHash::hash(canonical(settingsPath).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(canonical(settingsPath).toUtf8(), QCryptographicHash::Sha256);
     return program + "-" + QString::fromLatin1(digest.toHex().left(20));
 }
 
@@ -60,8 +61,7 @@ SingleInstance::~SingleInstance() = default;
 int SingleInstance::refuseSecondStart(const QString& program) const {
     const QString text = QString("%1 вече работи с настройките %2.").arg(program, m_settingsFile);
     qWarning("%s", qUtf8Printable(text));
-    if (!m_raised)
-        QMessageBox::warning(nullptr, program, text);
+    if (!m_raised) QMessageBox::warning(nullptr, program, text);
     return AlreadyRunning;
 }
 

@@ -655,7 +655,8 @@ int run(const Options& o) {
         if ((o.demo || o.adminPassword || o.managerPassword || o.vat) && command != "create")
             throw UsageError("--demo, --admin-password, --manager-password and --vat are for create only");
         if (o.demo && (o.adminPassword || o.managerPassword || o.vat))
-            throw UsageError("the demo restaurant has its own users and VAT rate: --demo takes no passwords or --vat");
+            throw UsageError(
+                "the demo restaurant has its own users and VAT rate: --demo takes no passwords or --vat");
         return c.run(o);
     }
     throw UsageError("unknown command " + command);

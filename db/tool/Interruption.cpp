@@ -32,8 +32,7 @@ void watch() {
             receivedSignal.compare_exchange_strong(none, signal);
             continue;
         }
-        if (terminalFd >= 0)
-            tcsetattr(terminalFd, TCSANOW, &terminalSettings);
+        if (terminalFd >= 0) tcsetattr(terminalFd, TCSANOW, &terminalSettings);
         const std::string text = std::string(terminalFd >= 0 ? "\n" : "") + "velmora-db: stopped by " +
                                  Interruption::name(signal) + "\n";
         [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text.data(), text.size());

@@ -65,8 +65,9 @@ bool TDBase::connect() {
         m_lookUp.reset();
         m_main.reset();
         m_lost = true;
-        m_lastError = reached ? CommandResult::fromException(e).message
-                              : db::OpenFailure::message(c.database, m_settings.settingsFile, m_settings.dataPath, e);
+        m_lastError =
+            reached ? CommandResult::fromException(e).message
+                    : db::OpenFailure::message(c.database, m_settings.settingsFile, m_settings.dataPath, e);
         return false;
     }
 }

@@ -27,7 +27,8 @@ namespace {
 
 // The register from the settings to the end of the event loop. Everything it holds, the database
 // connections last, is closed when it returns.
-int runRegister(components::SingleInstance& instance, const components::StopSignals& stop, const QString& iniPath) {
+int runRegister(components::SingleInstance& instance, const components::StopSignals& stop,
+                const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
     common::IniFile ini;
     try {
@@ -101,12 +102,12 @@ int runTillo(int argc, char** argv) {
     options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
     options.process(app);
 
-    const QString iniPath = options.isSet("ini") ? options.value("ini")
-                                                 : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    const QString iniPath = options.isSet("ini")
+                                ? options.value("ini")
+                                : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
     // One register per desk's settings: another desk's Tillo on this machine runs beside it.
     components::SingleInstance instance("velmora-tillo", iniPath);
-    if (instance.anotherRuns())
-        return instance.refuseSecondStart("Tillo");
+    if (instance.anotherRuns()) return instance.refuseSecondStart("Tillo");
     components::StopSignals stop;
 
     int code = 1;

@@ -169,9 +169,10 @@ TEST_F(BackOfficeLogInTest, ADatabaseThatCannotBeOpenedIsReportedWithItsMessage)
         // In words: which database, which settings file and DataPath named it, and how one is made.
         const std::string said = e.what();
         const std::string database = dir.file("missing/") + "orvane.gdb";
-        for (const std::string& part : {"Базата данни " + database + " не може да бъде отворена: файлът не съществува.",
-                                        "DataPath=" + dir.file("missing/") + " във файла с настройки " + settings,
-                                        "velmora-db create " + database})
+        for (const std::string& part :
+             {"Базата данни " + database + " не може да бъде отворена: файлът не съществува.",
+              "DataPath=" + dir.file("missing/") + " във файла с настройки " + settings,
+              "velmora-db create " + database})
             EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     }
 }

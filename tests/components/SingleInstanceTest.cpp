@@ -30,7 +30,8 @@ TEST(SingleInstance, TheGuardIsNamedAfterTheSettingsFileItself) {
     EXPECT_EQ(key(dir.path() / "desk2/../desk1/tillo.ini"), desk1);
     EXPECT_EQ(key(dir.path() / "link/tillo.ini"), desk1);
     EXPECT_NE(key(dir.path() / "desk2/tillo.ini"), desk1); // not written yet: its own key all the same
-    EXPECT_NE(SingleInstance::keyFor("velmora-orvane", QString::fromStdString((dir.path() / "desk1/tillo.ini").string())),
+    EXPECT_NE(SingleInstance::keyFor("velmora-orvane",
+                                     QString::fromStdString((dir.path() / "desk1/tillo.ini").string())),
               desk1);
     EXPECT_TRUE(desk1.startsWith("velmora-tillo-"));
 }

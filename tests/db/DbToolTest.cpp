@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <pty.h>
-#include <sys/resource.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -64,8 +64,7 @@ public:
             throw std::runtime_error("cannot start velmora-db");
         if (m_pid == 0) {
             // Never the test's terminal: a tool that asks for something is then told there is no one to ask.
-            if (const int none = open("/dev/null", O_RDONLY); none >= 0)
-                dup2(none, STDIN_FILENO);
+            if (const int none = open("/dev/null", O_RDONLY); none >= 0) dup2(none, STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             for (int fd : {out[0], out[1], err[0], err[1]})
@@ -481,9 +480,10 @@ TEST(DbTool, CreateMakesARestaurantThatCanLogInWithThePasswordsGiven) {
     test::TempDir dir;
     const std::string path = dir.file("orvane.gdb");
     std::string out, err;
-    ASSERT_EQ(runTool({"--admin-password", "шеф1", "--manager-password", "4711", "--vat", "9", "create", path},
-                      &out, &err),
-              0)
+    ASSERT_EQ(
+        runTool({"--admin-password", "шеф1", "--manager-password", "4711", "--vat", "9", "create", path},
+                &out, &err),
+        0)
         << out << err;
     EXPECT_NE(out.find("DataPath=" + dir.path().string() + "/"), std::string::npos) << out;
     EXPECT_EQ(out.find("rename"), std::string::npos) << out; // already named as the programs open it
@@ -493,8 +493,9 @@ TEST(DbTool, CreateMakesARestaurantThatCanLogInWithThePasswordsGiven) {
     db::Database db = db::Database::attach(settings);
     db::Transaction tr(db, db::TransactionKind::LookUp);
     const auto user = [&](int type) {
-        return db::query1(tr, "select FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS, FLD_MAN, FLD_F2, FLD_F9, FLD_F11 "
-                              "from TBL_USERS where FLD_TYPE = ?",
+        return db::query1(tr,
+                          "select FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS, FLD_MAN, FLD_F2, FLD_F9, FLD_F11 "
+                          "from TBL_USERS where FLD_TYPE = ?",
                           type);
     };
     const db::Row admin = user(0), manager = user(1);
@@ -511,13 +512,14 @@ TEST(DbTool, CreateMakesARestaurantThatCanLogInWithThePasswordsGiven) {
     // The kinds are the demo restaurant's, and every counter they name is a generator at 0.
     const auto kinds = [](db::Transaction& t) {
         std::vector<std::string> rows;
-        db::Statement st(t, "select FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE, FLD_REPORT, FLD_PRICE, FLD_VAT, FLD_INV, "
-                            "trim(FLD_COUNTER) as FLD_COUNTER from TBL_DOCS order by FLD_ID");
+        db::Statement st(
+            t, "select FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE, FLD_REPORT, FLD_PRICE, FLD_VAT, FLD_INV, "
+               "trim(FLD_COUNTER) as FLD_COUNTER from TBL_DOCS order by FLD_ID");
         st.open();
         while (st.fetch()) {
             std::string row;
-            for (const char* c : {"FLD_ID", "FLD_NAME", "FLD_SNAME", "FLD_TYPE", "FLD_REPORT", "FLD_PRICE", "FLD_VAT",
-                                  "FLD_INV", "FLD_COUNTER"})
+            for (const char* c : {"FLD_ID", "FLD_NAME", "FLD_SNAME", "FLD_TYPE", "FLD_REPORT", "FLD_PRICE",
+                                  "FLD_VAT", "FLD_INV", "FLD_COUNTER"})
                 row += st.get<std::string>(c) + "|";
             rows.push_back(row);
         }
@@ -534,9 +536,10 @@ TEST(DbTool, CreateMakesARestaurantThatCanLogInWithThePasswordsGiven) {
     counters.open();
     while (counters.fetch()) {
         const std::string counter = counters.get<std::string>("C");
-        EXPECT_EQ(db::query1(tr, "select gen_id(" + db::quotedIdentifier(counter) + ", 0) as V from rdb$database")
-                      .get<int>("V"),
-                  0)
+        EXPECT_EQ(
+            db::query1(tr, "select gen_id(" + db::quotedIdentifier(counter) + ", 0) as V from rdb$database")
+                .get<int>("V"),
+            0)
             << counter;
     }
 
@@ -560,11 +563,14 @@ TEST(DbTool, CreateRefusesMissingOrUnusablePasswordsAndLeavesNoFile) {
     } cases[] = {
         {{}, "give --admin-password and --manager-password, or run it on a terminal"},
         {{"--admin-password", "admin"}, "give --admin-password and --manager-password"},
-        {{"--admin-password", "abc", "--manager-password", "1234"}, "--admin-password: the password is shorter than 4"},
+        {{"--admin-password", "abc", "--manager-password", "1234"},
+         "--admin-password: the password is shorter than 4"},
         {{"--admin-password", "ab  ", "--manager-password", "1234"}, "shorter than 4"},
-        {{"--admin-password", "admin", "--manager-password", "123"}, "--manager-password: the password is shorter"},
+        {{"--admin-password", "admin", "--manager-password", "123"},
+         "--manager-password: the password is shorter"},
         {{"--admin-password", "abcdefghijk", "--manager-password", "1234"}, "longer than 10 characters"},
-        {{"--admin-password", "admin", "--manager-password", "1234", "--vat", "двайсет"}, "--vat takes a number"},
+        {{"--admin-password", "admin", "--manager-password", "1234", "--vat", "двайсет"},
+         "--vat takes a number"},
         {{"--admin-password", "admin", "--manager-password", "1234", "--vat", "100"}, "below 100"},
         {{"--demo", "--admin-password", "admin"}, "--demo takes no passwords"},
     };
@@ -596,9 +602,9 @@ TEST(DbTool, CreateOnATerminalAsksEachPasswordTwiceWithoutShowingIt) {
     // Reads what the tool shows until `prompt` ends it, then types the answer.
     const auto answer = [&](const std::string& prompt, const std::string& typed) {
         char c;
-        while (shown.size() < prompt.size() || shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) != 0) {
-            if (read(terminal, &c, 1) != 1)
-                return false;
+        while (shown.size() < prompt.size() ||
+               shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) != 0) {
+            if (read(terminal, &c, 1) != 1) return false;
             shown += c;
         }
         const std::string line = typed + "\n";
@@ -606,9 +612,9 @@ TEST(DbTool, CreateOnATerminalAsksEachPasswordTwiceWithoutShowingIt) {
     };
     const std::string admin = "administrator ADMIN: ", again = "The same again: ",
                       manager = "(operator code 1): ";
-    ASSERT_TRUE(answer(admin, "abc")) << shown;       // too short
+    ASSERT_TRUE(answer(admin, "abc")) << shown; // too short
     ASSERT_TRUE(answer(admin, "Тайна1")) << shown;
-    ASSERT_TRUE(answer(again, "Тайна2")) << shown;    // differs
+    ASSERT_TRUE(answer(again, "Тайна2")) << shown; // differs
     ASSERT_TRUE(answer(admin, "Тайна1")) << shown;
     ASSERT_TRUE(answer(again, "Тайна1")) << shown;
     ASSERT_TRUE(answer(manager, "9876")) << shown;
@@ -629,13 +635,13 @@ TEST(DbTool, CreateOnATerminalAsksEachPasswordTwiceWithoutShowingIt) {
     settings.database = path;
     db::Database db = db::Database::attach(settings);
     db::Transaction tr(db, db::TransactionKind::LookUp);
-    EXPECT_TRUE(common::verifyPassword(
-                    db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 0").get<std::string>("FLD_PASSWORD"),
-                    "Тайна1")
+    EXPECT_TRUE(common::verifyPassword(db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 0")
+                                           .get<std::string>("FLD_PASSWORD"),
+                                       "Тайна1")
                     .ok);
-    EXPECT_TRUE(common::verifyPassword(
-                    db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 1").get<std::string>("FLD_PASSWORD"),
-                    "9876")
+    EXPECT_TRUE(common::verifyPassword(db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 1")
+                                           .get<std::string>("FLD_PASSWORD"),
+                                       "9876")
                     .ok);
 }
 

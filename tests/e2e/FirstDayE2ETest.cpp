@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "backoffice/base/core/MasterTable.h"
-#include "backoffice/base/core/NomenclaturePages.h"
-#include "backoffice/menus/core/MenuLines.h"
 #include "backoffice/base/core/Modules.h"
+#include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/menus/core/MenuLines.h"
 #include "backoffice/stock/core/StockCard.h"
 #include "db/Statement.h"
 #include "devices/sim/FP3530Sim.h"
@@ -24,8 +24,7 @@ namespace {
 
 const MasterField& fieldOf(const MasterTableDef& def, const std::string& name) {
     for (const MasterField& f : def.fields)
-        if (f.name == name)
-            return f;
+        if (f.name == name) return f;
     throw std::logic_error(name);
 }
 
@@ -33,8 +32,7 @@ const MasterField& fieldOf(const MasterTableDef& def, const std::string& name) {
 // as ADMIN, adds a stand, a unit, a dish, its line on the menu and a waiter; the waiter logs in to the
 // real tillo, rings the dish and closes the bill with F10 on a simulated FP-3530.
 TEST(FirstDayE2E, ARestaurantCreatedByVelmoraDbLogsInToOrvaneAndClosesABillAtTillo) {
-    if (auto why = VirtualDisplay::unavailable())
-        GTEST_SKIP() << *why;
+    if (auto why = VirtualDisplay::unavailable()) GTEST_SKIP() << *why;
     TempDir dir;
     const std::string folder = dir.path().string() + "/";
     const std::string create = std::string(VELMORA_DB_TOOL) +
@@ -97,7 +95,8 @@ TEST(FirstDayE2E, ARestaurantCreatedByVelmoraDbLogsInToOrvaneAndClosesABillAtTil
     devices::sim::FP3530Sim printer;
     VirtualDisplay display;
     TilloProcess tillo(display, TILLO_BINARY,
-                       TilloProcess::demoIni(folder) + "[FP]\nWORKING=1\nTYPE=5\nPort=" + printer.path() + "\n");
+                       TilloProcess::demoIni(folder) + "[FP]\nWORKING=1\nTYPE=5\nPort=" + printer.path() +
+                           "\n");
     ASSERT_TRUE(tillo.logIn("2", "2222")) << tillo.log();
     display.type("5");
     display.press("Return");
@@ -124,7 +123,8 @@ TEST(FirstDayE2E, ARestaurantCreatedByVelmoraDbLogsInToOrvaneAndClosesABillAtTil
     EXPECT_EQ(bill.get<common::Decimal>("FLD_TOTAL"), common::Decimal::fromInt(9));
     EXPECT_EQ(bill.get<std::string>("FLD_NAME"), "Иван Петров");
     // The soups went out of stock.
-    EXPECT_EQ(db::query1(tr, "select FLD_QUAN from TBL_STOKI where FLD_ID = ?", itemId).get<common::Decimal>("FLD_QUAN"),
+    EXPECT_EQ(db::query1(tr, "select FLD_QUAN from TBL_STOKI where FLD_ID = ?", itemId)
+                  .get<common::Decimal>("FLD_QUAN"),
               common::Decimal::fromInt(18));
 }
 

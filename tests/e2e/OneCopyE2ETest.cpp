@@ -18,8 +18,7 @@ constexpr int AlreadyRunning = 3;
 // Waits until `count` windows whose titles match are shown.
 bool waitForWindows(const VirtualDisplay& display, const std::string& title, std::size_t count) {
     for (int i = 0; i < 300; ++i) {
-        if (display.windows(title).size() >= count)
-            return true;
+        if (display.windows(title).size() >= count) return true;
         std::this_thread::sleep_for(100ms);
     }
     return false;
@@ -33,8 +32,7 @@ std::string folderIn(const TempDir& dir, const char* name) {
 // Two desks on one machine, each with its settings file: both registers run. A second Tillo on the same
 // settings ends at once with a status that says so, and the first stays.
 TEST(OneCopyE2E, OneTilloPerSettingsFileAndASecondStartSaysSo) {
-    if (auto why = VirtualDisplay::unavailable())
-        GTEST_SKIP() << *why;
+    if (auto why = VirtualDisplay::unavailable()) GTEST_SKIP() << *why;
     TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
     TempDir shared;
     const std::string temporary = folderIn(shared, "tmp");
@@ -48,22 +46,22 @@ TEST(OneCopyE2E, OneTilloPerSettingsFileAndASecondStartSaysSo) {
     const auto status = second.waitForExit(30s);
     ASSERT_TRUE(status) << "a second Tillo on the same settings still runs\n" << second.log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == AlreadyRunning)
-        << TilloProcess::describe(*status) << "\n" << second.log();
+        << TilloProcess::describe(*status) << "\n"
+        << second.log();
     EXPECT_NE(second.log().find("Tillo вече работи с настройките " + desk1 + "/tillo.ini"), std::string::npos)
         << second.log();
     EXPECT_FALSE(first.waitForExit(0ms)) << first.log();
 
     TilloProcess otherDesk(display, TILLO_BINARY, ini, desk2, temporary);
     EXPECT_TRUE(waitForWindows(display, TilloProcess::LogInTitle, 2)) << "the other desk did not start\n"
-                                                                       << otherDesk.log();
+                                                                      << otherDesk.log();
     EXPECT_FALSE(otherDesk.waitForExit(0ms)) << otherDesk.log();
 }
 
 // Orvane likewise: a second one on the same settings brings the first forward, says why it ends and ends
 // with a status that says so; one on other settings runs.
 TEST(OneCopyE2E, OneOrvanePerSettingsFileAndASecondStartSaysSo) {
-    if (auto why = VirtualDisplay::unavailable())
-        GTEST_SKIP() << *why;
+    if (auto why = VirtualDisplay::unavailable()) GTEST_SKIP() << *why;
     TempDir shared;
     const std::string temporary = folderIn(shared, "tmp");
     const std::string office = folderIn(shared, "office"), other = folderIn(shared, "other");
@@ -77,8 +75,10 @@ TEST(OneCopyE2E, OneOrvanePerSettingsFileAndASecondStartSaysSo) {
     const auto status = second.waitForExit(30s);
     ASSERT_TRUE(status) << second.log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == AlreadyRunning)
-        << TilloProcess::describe(*status) << "\n" << second.log();
-    EXPECT_NE(second.log().find("Orvane вече работи с настройките " + office + "/tillo.ini"), std::string::npos)
+        << TilloProcess::describe(*status) << "\n"
+        << second.log();
+    EXPECT_NE(second.log().find("Orvane вече работи с настройките " + office + "/tillo.ini"),
+              std::string::npos)
         << second.log();
     EXPECT_FALSE(first.waitForExit(0ms)) << first.log();
 

@@ -31,7 +31,8 @@ void OrvaneShell::chooseFirm(int firm) {
     try {
         m_data.connect(db::ConnectionSettings::fromIni(m_ini, m_firmData.databaseName()));
     } catch (const db::Error& e) {
-        throw std::runtime_error(db::OpenFailure::message(m_firmData.databaseName(), m_iniPath, m_firmData.dataPath, e));
+        throw std::runtime_error(
+            db::OpenFailure::message(m_firmData.databaseName(), m_iniPath, m_firmData.dataPath, e));
     }
     // A firm whose settings name no VAT rate works at the rate its database was created with.
     if (!m_ini.hasKey(OrvaneSettings::firmSection(firm), "VAT"))

@@ -35,8 +35,7 @@ int runOrvane(int argc, char** argv) {
     const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";
     // One copy per settings file; a second start says so and brings the first forward.
     components::SingleInstance instance("velmora-orvane", iniPath);
-    if (instance.anotherRuns())
-        return instance.refuseSecondStart("Orvane");
+    if (instance.anotherRuns()) return instance.refuseSecondStart("Orvane");
     PrompterDialogs prompter;
     std::unique_ptr<OrvaneShell> shell;
     try {

@@ -165,15 +165,18 @@ QAction* TMainForm::action(const QString& name) const {
 void TMainForm::showContents() {
     const QString text =
         tr("Velmora — задният офис на ресторанта\n\n"
-           "Вход: „Файл“, „Склад“ и фирмата, после потребител и парола; „Файл“, „Затвори“ излиза от фирмата.\n"
+           "Вход: „Файл“, „Склад“ и фирмата, после потребител и парола; „Файл“, „Затвори“ излиза от "
+           "фирмата.\n"
            "Модулите са в лентата с менюта според правата на потребителя: „Стоки“, „Меню“, „Операции“, "
-           "„Справки“, „Номенклатура“; в „Настройки“, „Системни“: потребители, оператори на каси, документи, броячи.\n"
+           "„Справки“, „Номенклатура“; в „Настройки“, „Системни“: потребители, оператори на каси, документи, "
+           "броячи.\n"
            "В списъците: F3 отваря реда, F5 чете отново, F6 изчиства филтрите, F7 печата.\n\n"
            "Настройките са във файла %1.\n"
            "Базата данни на фирмата е %2 (DataPath=%3).\n"
            "Нова база данни на ресторант се създава с velmora-db create; всичко това е описано подробно "
            "във файла README.md на програмата.")
-            .arg(QString::fromStdString(m_shell.iniPath()), QString::fromStdString(m_shell.firmData().databaseName()),
+            .arg(QString::fromStdString(m_shell.iniPath()),
+                 QString::fromStdString(m_shell.firmData().databaseName()),
                  QString::fromStdString(m_shell.firmData().dataPath));
     m_prompter.message(text.toStdString());
 }
