@@ -2,6 +2,7 @@
 
 #include "common/Password.h"
 #include "common/Text.h"
+#include "db/OpenFailure.h"
 #include "db/Statement.h"
 #include "pos/core/Codes.h"
 #include "pos/core/uPOSClasses.h"
@@ -77,9 +78,9 @@ bool TDBase::connect() {
         m_lookUp.reset();
         m_main.reset();
         m_lost = true;
-        m_lastError = reached ? CommandResult::fromException(e).message
-                              : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
-                                    e.what();
+        m_lastError =
+            reached ? CommandResult::fromException(e).message
+                    : db::OpenFailure::message(c.database, m_settings.settingsFile, m_settings.dataPath, e);
         return false;
     }
 }

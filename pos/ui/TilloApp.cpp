@@ -7,6 +7,8 @@
 #include <QScreen>
 
 #include "common/IniFile.h"
+#include "components/QtTranslations.h"
+#include "components/SingleInstance.h"
 #include "components/StopSignals.h"
 #include "db/Engine.h"
 #include "pos/core/PosSession.h"
@@ -15,7 +17,6 @@
 #include "pos/devices/StandTickets.h"
 #include "pos/devices/TurnoverPrints.h"
 #include "pos/ui/Guarded.h"
-#include "pos/ui/SingleInstance.h"
 #include "pos/ui/TDlgCountSell.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
@@ -26,7 +27,8 @@ namespace {
 
 // The register from the settings to the end of the event loop. Everything it holds, the database
 // connections last, is closed when it returns.
-int runRegister(SingleInstance& instance, const components::StopSignals& stop, const QString& iniPath) {
+int runRegister(components::SingleInstance& instance, const components::StopSignals& stop,
+                const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
     common::IniFile ini;
     try {
@@ -40,6 +42,7 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
     // The journal of lines not stored yet lives beside the settings: one per desk.
     const QFileInfo iniFile(iniPath);
     settings.journalPath = iniFile.absoluteDir().filePath(iniFile.completeBaseName() + ".journal").toStdString();
+    settings.settingsFile = iniFile.absoluteFilePath().toStdString();
     PosSession session(std::move(settings), tickets, devices);
     if (!session.connect())
         showError(nullptr, QString::fromStdString(session.data().lastError()));
@@ -65,7 +68,7 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
         if (turnover)
             turnover->activateWindow();
     };
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+    QObject::connect(&instance, &components::SingleInstance::raiseRequested, &window, [&window] {
         guarded(&window, [&] {
             window.showFullScreen();
             window.raise();
@@ -101,18 +104,20 @@ int runTillo(int argc, char** argv) {
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tillo");
+    components::QtTranslations::install();
     QCommandLineParser options;
     options.addHelpOption();
     options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
     options.process(app);
 
-    SingleInstance instance("velmora-tillo");
-    if (instance.anotherRuns())
-        return 0;
+    const QString iniPath = options.isSet("ini")
+                                ? options.value("ini")
+                                : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    // One register per desk's settings: another desk's Tillo on this machine runs beside it.
+    components::SingleInstance instance("velmora-tillo", iniPath);
+    if (instance.anotherRuns()) return instance.refuseSecondStart("Tillo");
     components::StopSignals stop;
 
-    const QString iniPath = options.isSet("ini") ? options.value("ini")
-                                                 : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
     int code = 1;
     guarded(nullptr, [&] { code = runRegister(instance, stop, iniPath); });
     return code;

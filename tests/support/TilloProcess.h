@@ -72,9 +72,10 @@ public:
     static std::string describe(int waitStatus);
 
     // The settings file (and the journal beside it) goes to iniFolder when one is given, so that a
-    // restart on the same desk finds them; else to a folder of the process's own.
+    // restart on the same desk finds them; else to a folder of the process's own. TMPDIR, where the
+    // one-copy guards live, is tempFolder when given (processes that are to meet there), else its own.
     TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini,
-                 const std::string& iniFolder = "");
+                 const std::string& iniFolder = "", const std::string& tempFolder = "");
     ~TilloProcess();
     TilloProcess(const TilloProcess&) = delete;
     TilloProcess& operator=(const TilloProcess&) = delete;

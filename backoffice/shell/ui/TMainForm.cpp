@@ -130,8 +130,10 @@ void TMainForm::buildMenus() {
     });
     addAction(adminSettings, "scanner", tr("Скенер"),
               [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
+    // The users, the register's operators and the document kinds: without them a new restaurant cannot start.
+    module(adminSettings, SystemModule, tr("Системни"));
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
-    addAction(adminHelp, "contents", tr("&Contents"), [] {});
+    addAction(adminHelp, "contents", tr("&Съдържание"), [this] { showContents(); });
     adminHelp->addAction(m_actions["about"]);
     m_adminBar = {adminFile->menuAction(),           module(nullptr, 1, tr("Стоки")),
                   module(nullptr, 17, tr("Меню")),   operations->menuAction(),
@@ -159,6 +161,25 @@ void TMainForm::showMenuAdmin() {
 QAction* TMainForm::action(const QString& name) const {
     const auto found = m_actions.find(name);
     return found == m_actions.end() ? nullptr : found->second;
+}
+
+void TMainForm::showContents() {
+    const QString text =
+        tr("Velmora — задният офис на ресторанта\n\n"
+           "Вход: „Файл“, „Склад“ и фирмата, после потребител и парола; „Файл“, „Затвори“ излиза от "
+           "фирмата.\n"
+           "Модулите са в лентата с менюта според правата на потребителя: „Стоки“, „Меню“, „Операции“, "
+           "„Справки“, „Номенклатура“; в „Настройки“, „Системни“: потребители, оператори на каси, документи, "
+           "броячи.\n"
+           "В списъците: F3 отваря реда, F5 чете отново, F6 изчиства филтрите, F7 печата.\n\n"
+           "Настройките са във файла %1.\n"
+           "Базата данни на фирмата е %2 (DataPath=%3).\n"
+           "Нова база данни на ресторант се създава с velmora-db create; всичко това е описано подробно "
+           "във файла README.md на програмата.")
+            .arg(QString::fromStdString(m_shell.iniPath()),
+                 QString::fromStdString(m_shell.firmData().databaseName()),
+                 QString::fromStdString(m_shell.firmData().dataPath));
+    m_prompter.message(text.toStdString());
 }
 
 QString TMainForm::statusText(int panel) const {
