@@ -47,6 +47,7 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
 
     TurnoverPrints turnoverPrints(session.settings(), devices);
     TMainForm window(session);
+    window.stopping = [&stop] { return stop.received() != 0; };
     window.setTurnoverPrinter(turnoverPrints);
     // "Продажби" of the turnover dialog: the sales count over it.
     window.onSalesCount = [&] {
