@@ -41,9 +41,22 @@ std::string framed(const std::string& body) {
 }
 
 std::string lineRecord(int table, int guest, const JournalLine& l) {
-    return framed(common::formatText("R\t%d\t%d\t%d\t%d\t%d\t%c\t%d\t%s\t%s\t%d", l.sequence, table, guest,
-                                     l.orderId, l.orderNumber, static_cast<char>(l.kind), l.code,
-                                     l.quantity.toString(3), l.price.toString(3), l.operatorId));
+    // Put together by hand: a journal of many lines is written anew at every start.
+    std::string body = "R\t";
+    for (const long n : {l.sequence, long{table}, long{guest}, long{l.orderId}, long{l.orderNumber}}) {
+        body += std::to_string(n);
+        body += '\t';
+    }
+    body += static_cast<char>(l.kind);
+    body += '\t';
+    body += std::to_string(l.code);
+    body += '\t';
+    body += l.quantity.toString(3);
+    body += '\t';
+    body += l.price.toString(3);
+    body += '\t';
+    body += std::to_string(l.operatorId);
+    return framed(body);
 }
 
 std::string hex(const std::string& bytes) {
