@@ -18,7 +18,11 @@ namespace velmora::pos {
 // the operator logged in, the commands that store bills and the journal of lines not stored yet.
 class PosSession {
 public:
+    // The ticket printer keeps the runs that fail in this session's journal (and so is not used after
+    // the session is gone).
     PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts);
+    PosSession(const PosSession&) = delete;
+    PosSession& operator=(const PosSession&) = delete;
 
     // Connects both connections and loads the stand list; false with data().lastError() to show.
     bool connect();

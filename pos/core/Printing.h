@@ -9,6 +9,7 @@ namespace velmora::pos {
 
 class TBon;
 struct Operator;
+class BillJournal;
 
 // What became of a print run of tickets. A run that failed is kept by the printer side and can be
 // printed again (reprintFailed); printing never stops the storing of a kitchen order.
@@ -26,6 +27,9 @@ public:
     virtual TicketsResult printClosedBill(const TBon& bill, const Operator& op) = 0;
     // Prints each run that failed once more; a run printed since is never printed again.
     virtual TicketsResult reprintFailed() = 0;
+    // The journal that keeps the runs that failed across a restart (nullptr: none any more). The
+    // runs a previous run left in it are taken over, to be printed by reprintFailed.
+    virtual void keepFailedRunsIn(BillJournal*) {}
 };
 
 // What became of a fiscal receipt, as far as the printer could tell.

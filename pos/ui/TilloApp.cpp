@@ -56,6 +56,7 @@ int runRegister(components::SingleInstance& instance, const components::StopSign
 
     TurnoverPrints turnoverPrints(session.settings(), devices);
     TMainForm window(session);
+    window.stopping = [&stop] { return stop.received() != 0; };
     window.setTurnoverPrinter(turnoverPrints);
     // "Продажби" of the turnover dialog: the sales count over it.
     window.onSalesCount = [&] {

@@ -43,6 +43,8 @@ public:
     void setTurnoverPrinter(TurnoverPrinter& printer) { m_turnoverPrinter = &printer; }
     // "Продажби" of the turnover dialog: opens the sales count.
     std::function<void()> onSalesCount;
+    // Whether the program was asked to stop: a question it closed was answered by nobody.
+    std::function<bool()> stopping;
 
     // Where the status bar's last panel reads which devices work (and whether all of them do).
     void setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking);
@@ -60,6 +62,7 @@ public:
     void message(const std::string& text) override;
     bool ask(const std::string& text, const std::string& title, bool defaultNo) override;
     bool logIn() override;
+    bool stopRequested() const override { return stopping && stopping(); }
 
 protected:
     // The register's keyboard hook: every key of the application while no dialog has its own.
