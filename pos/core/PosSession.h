@@ -31,6 +31,7 @@ public:
     TBon& bill() { return m_bill; }
     BillCommands& commands() { return m_commands; }
     BillJournal& journal() { return m_journal; }
+    ReceiptJournal& receiptJournal() { return m_receiptJournal; }
     const std::vector<Stand>& stands() const { return m_stands; }
 
     // Empties the bill and marks it closed, as after every finished bill.
@@ -42,6 +43,7 @@ private:
     TBon m_bill;
     BillCommands m_commands;
     BillJournal m_journal;
+    ReceiptJournal m_receiptJournal; // beside the journal: the fiscal receipts under way
     Operator m_operator;
     std::vector<Stand> m_stands;
 };
