@@ -133,8 +133,9 @@ public:
     // Resolves a fiscal receipt a previous run left open (asking the operator where the printer needs a
     // decision); true when the printer is ready for a new receipt. The base has nothing to resolve.
     virtual bool CloseOpenedBon();
-    // What the last CloseOpenedBon did.
+    // What the last CloseOpenedBon did, and the amount the receipt held when it found it.
     OpenReceiptResolution LastResolution() const { return m_resolution; }
+    const Decimal& LastResolvedAmount() const { return m_resolvedAmount; }
     // What the printer says it last did; nothing when it cannot tell (it does not answer, or its protocol
     // has no such question).
     virtual std::optional<ReceiptState> QueryReceiptState();
@@ -155,7 +156,10 @@ protected:
     // Through the dialogs seam, when there is one.
     void showMessage(std::string_view text) const;
     bool ask(std::string_view text, std::string_view caption) const;
-    void setResolution(OpenReceiptResolution resolution) { m_resolution = resolution; }
+    void setResolution(OpenReceiptResolution resolution, const Decimal& amount = {}) {
+        m_resolution = resolution;
+        m_resolvedAmount = amount;
+    }
 
 private:
     void forgetPort() { m_serialPort = nullptr; }
@@ -172,6 +176,7 @@ private:
     DeviceDialogs* m_dialogs = nullptr;
     std::atomic<bool> m_abort{false};
     OpenReceiptResolution m_resolution = OpenReceiptResolution::NoneOpen;
+    Decimal m_resolvedAmount;
 };
 
 } // namespace velmora::devices

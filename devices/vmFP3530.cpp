@@ -624,7 +624,7 @@ bool vmFP3530::CloseOpenedBon() {
     // Annulled or not, the receipt is paid and closed: an empty payment pays what is due in cash.
     Total(amount, {});
     CloseFiscalBon();
-    setResolution(canVoid ? OpenReceiptResolution::Annulled : OpenReceiptResolution::Paid);
+    setResolution(canVoid ? OpenReceiptResolution::Annulled : OpenReceiptResolution::Paid, amount);
     return true;
 }
 

@@ -159,7 +159,7 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
         if (printedAlready)
             return;
-        if (earlierReceiptMayHavePrinted(bill, note)) return;
+        if (earlierReceiptMayHavePrinted(bill, op, note)) return;
         const ReceiptResult receipt = printNoted(bill, op);
         switch (receipt.outcome) {
         case ReceiptOutcome::NoPrinter:
@@ -200,7 +200,7 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     return done;
 }
 
-bool BillCommands::earlierReceiptMayHavePrinted(TBon& bill, std::string& note) {
+bool BillCommands::earlierReceiptMayHavePrinted(TBon& bill, const Operator& op, std::string& note) {
     const std::optional<ReceiptUnderWay> earlier =
         m_receiptJournal ? m_receiptJournal->find(bill.table, bill.guest, bill.orderId) : std::nullopt;
     if (!earlier) return false;
@@ -216,12 +216,14 @@ bool BillCommands::earlierReceiptMayHavePrinted(TBon& bill, std::string& note) {
     // Nothing closed since: it did not come out. The receipt this bill opened is the printer's next
     // document: annulled since, it did not come out either.
     const long itsReceipt = earlier->lastDocument + 1;
-    const auto among = [&](const std::vector<long>& documents) {
-        return std::find(documents.begin(), documents.end(), itsReceipt) != documents.end();
-    };
-    if (state->receiptOpen || state->lastDocument == earlier->lastDocument || among(state->annulled))
+    const auto& annulled = state->annulled;
+    if (state->receiptOpen || state->lastDocument == earlier->lastDocument ||
+        std::find(annulled.begin(), annulled.end(), itsReceipt) != annulled.end())
         return false;
-    if (among(state->paid)) {
+    const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
+    const auto paid = std::find_if(state->paid.begin(), state->paid.end(),
+                                   [&](const auto& p) { return p.first == itsReceipt && p.second == due; });
+    if (paid != state->paid.end()) {
         // Paid as it stood on the operator's word: it came out whole; the bill is stored as fiscal.
         note = common::formatText(
             "Бонът на маса %d, клиент %d вече е отпечатан (бон № %ld): сметката е записана "

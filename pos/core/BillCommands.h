@@ -62,8 +62,9 @@ private:
     void printDueTickets(CommandResult& done, const Operator& op);
     // A receipt of this bill's table order was under way when an earlier run stopped, and the printer has
     // closed a receipt since: the bill is stored without the fiscal mark (`note` tells the operator) rather
-    // than printed a second time. Raises when the printer cannot say.
-    bool earlierReceiptMayHavePrinted(TBon& bill, std::string& note);
+    // than printed a second time; with it when that receipt was paid, whole, on the operator's word. Raises
+    // when the printer cannot say.
+    bool earlierReceiptMayHavePrinted(TBon& bill, const Operator& op, std::string& note);
     // The fiscal receipt, noted in the journal once the printer said where it stands.
     ReceiptResult printNoted(const TBon& bill, const Operator& op);
 

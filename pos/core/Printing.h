@@ -3,6 +3,9 @@
 // What the register's commands print. The printers themselves come with the device drivers;
 // these are the seams the command sequences call.
 #include <functional>
+#include <utility>
+
+#include "common/Decimal.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +54,9 @@ struct PrinterState {
     bool receiptOpen = false;
     long lastDocument = -1;
     // Receipts this run found open and closed on the operator's word: annulled (nothing sold), or paid
-    // as they stood (sold whole: a receipt is paid after its last line).
-    std::vector<long> annulled, paid;
+    // as they stood, with the amount each held.
+    std::vector<long> annulled;
+    std::vector<std::pair<long, common::Decimal>> paid;
 };
 
 // The receipts of a closed bill.

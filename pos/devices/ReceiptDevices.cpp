@@ -238,8 +238,11 @@ void ReceiptDevices::resolveOpenReceipt(vmCustomFiscalPrinter& printer) {
         return;
     // The receipt just closed is the printer's last document.
     const auto state = printer.QueryReceiptState();
-    if (state && state->lastDocument >= 0)
-        (resolution == OpenReceiptResolution::Paid ? m_paid : m_annulled).push_back(state->lastDocument);
+    if (!state || state->lastDocument < 0) return;
+    if (resolution == OpenReceiptResolution::Paid)
+        m_paid.emplace_back(state->lastDocument, printer.LastResolvedAmount());
+    else
+        m_annulled.push_back(state->lastDocument);
 }
 
 bool ReceiptDevices::portReady(vmCustomFiscalPrinter& printer) {
@@ -251,6 +254,7 @@ bool ReceiptDevices::portReady(vmCustomFiscalPrinter& printer) {
 
 ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op) {
     bool opened = false;
+    const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
     try {
         // A receipt still open on the printer (refused half-way, or left by an earlier run) is resolved
         // first, the operator deciding, so that this bill's lines never go into it. A printer that cannot
@@ -270,7 +274,7 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
         if (state && onReceiptStarting) onReceiptStarting(state->lastDocument);
         printer.InitFiscalPrinter();
         if (!printer.OpenFiscalBon(std::to_string(op.id), FiscalPassword, "", 1))
-            return settleFailure(printer, false, "принтерът не отвори бон");
+            return settleFailure(printer, false, "принтерът не отвори бон", due);
         opened = true;
         const bool elka = m_settings.fpType == 1;
         if (elka && m_settings.shortFiscalBon) {
@@ -281,7 +285,7 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
             for (const auto& item : bill.summary)
                 if (!printer.SellItem(item.codeText(), elka ? common::utf8Left(item.receiptText, 12) : item.receiptText,
                                       item.quantity, item.price, TaxGroup))
-                    return refusedLine(printer, item.receiptText);
+                    return refusedLine(item.receiptText);
         }
         const Decimal service = bill.serviceAmount(op.serviceAllowed);
         if (!service.isZero())
@@ -290,16 +294,15 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
         // The FP-3530 and the Epson are told the amount paid; the others pay the whole receipt.
         const bool paidAmount = m_settings.fpType == 5 || m_settings.fpType == 6;
         if (!printer.Total(paidAmount ? bill.total + service : Decimal(), paidAmount ? "P" : ""))
-            return settleFailure(printer, true, "принтерът не прие плащането");
-        if (!printer.CloseFiscalBon())
-            return settleFailure(printer, true, "принтерът не приключи бона");
+            return settleFailure(printer, true, "принтерът не прие плащането", due);
+        if (!printer.CloseFiscalBon()) return settleFailure(printer, true, "принтерът не приключи бона", due);
     } catch (const DeviceError& e) {
-        return settleFailure(printer, opened, inWords(e));
+        return settleFailure(printer, opened, inWords(e), due);
     }
     return {ReceiptOutcome::Printed, {}};
 }
 
-ReceiptResult ReceiptDevices::refusedLine(vmCustomFiscalPrinter&, const std::string& name) {
+ReceiptResult ReceiptDevices::refusedLine(const std::string& name) {
     const std::string refused = "Фискалният принтер отказа реда „" + name + "“ (хартия, памет?).";
     // The printers that refuse a line this way (the FP-3530 raises instead, see settleFailure) cannot
     // annul a receipt: it is left to the operator, and their own open command refuses the next bill
@@ -398,7 +401,8 @@ TextReceiptOutcome ReceiptDevices::printTextReceipt(const TextReceipt& receipt) 
     }
 }
 
-ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened, const std::string& why) {
+ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened,
+                                            const std::string& why, const Decimal& due) {
     std::optional<devices::ReceiptState> state;
     try {
         state = printer.QueryReceiptState();
@@ -418,11 +422,15 @@ ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool
             state = printer.QueryReceiptState();
         } catch (const DeviceError&) {
         }
-        // Paid on the operator's word: the receipt of this bill came out whole (it could no longer be
-        // annulled once its payment was taken, and the payment comes after the last line).
-        if (opened && printer.LastResolution() == devices::OpenReceiptResolution::Paid && state &&
-            !state->receiptOpen)
-            return {ReceiptOutcome::Printed, {}};
+        // Paid as it stood on the operator's word: whole, the receipt of this bill came out; short of
+        // lines, it is not the bill's receipt, and the bill stays.
+        const bool paid = opened && printer.LastResolution() == devices::OpenReceiptResolution::Paid &&
+                          state && !state->receiptOpen;
+        if (paid && printer.LastResolvedAmount() == due) return {ReceiptOutcome::Printed, {}};
+        if (paid)
+            return {ReceiptOutcome::NotPrinted,
+                    reason + common::formatText(" Започнатият бон е платен, както беше: %.2f вместо %.2f.",
+                                                printer.LastResolvedAmount(), due)};
         if (state && !state->receiptOpen)
             return {ReceiptOutcome::NotPrinted, reason + " Започнатият бон на принтера е анулиран."};
         return {

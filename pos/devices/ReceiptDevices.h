@@ -53,11 +53,13 @@ private:
     // The receipt on the printer: the sale lines, the service line, payment and close.
     ReceiptResult printOn(devices::vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op);
     // A sale line the printer refused (false): no receipt shorter than the bill is closed, the bill is kept.
-    ReceiptResult refusedLine(devices::vmCustomFiscalPrinter& printer, const std::string& name);
+    ReceiptResult refusedLine(const std::string& name);
     // The receipt for the external cash program (route 2) or the file (route 7).
     ReceiptResult handOver(const TBon& bill);
     // After a failed step: what the printer says it did, and what that means for the bill.
-    ReceiptResult settleFailure(devices::vmCustomFiscalPrinter& printer, bool opened, const std::string& why);
+    // `due` is what the bill's receipt holds once whole.
+    ReceiptResult settleFailure(devices::vmCustomFiscalPrinter& printer, bool opened, const std::string& why,
+                                const Decimal& due);
     // The fiscal printer's port, opened again when it could not be at start-up (plugged in later).
     bool portReady(devices::vmCustomFiscalPrinter& printer);
 
@@ -71,7 +73,8 @@ private:
 
     WorkOnTheSpot m_onTheSpot;
     DeviceWork* m_work = &m_onTheSpot;
-    std::vector<long> m_annulled, m_paid;
+    std::vector<long> m_annulled;
+    std::vector<std::pair<long, Decimal>> m_paid;
 };
 
 } // namespace velmora::pos

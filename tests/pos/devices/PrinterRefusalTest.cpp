@@ -103,13 +103,14 @@ protected:
     }
     // The printer's receipts and the stored bills agree: every fiscal bill has one closed receipt of its
     // amount and every receipt with sums belongs to one fiscal bill (a receipt holding two tables would
-    // match neither).
-    void expectAgreement() {
+    // match neither). `unclaimed`: a short receipt the operator paid as it stood, which no bill claims.
+    void expectAgreement(std::vector<Decimal> unclaimed = {}) {
         std::vector<Decimal> receipts;
         for (const auto& r : printer.receipts())
             if (r.fiscal && !r.total().isZero()) // annulled receipts add up to nothing
                 receipts.push_back(r.total());
         std::vector<Decimal> billsPaid = fiscalBills();
+        billsPaid.insert(billsPaid.end(), unclaimed.begin(), unclaimed.end());
         std::sort(receipts.begin(), receipts.end());
         std::sort(billsPaid.begin(), billsPaid.end());
         EXPECT_EQ(receipts, billsPaid);
@@ -122,6 +123,7 @@ struct RefusalCase {
     std::deque<bool> answers; // to the questions about a receipt left open, in turn
     const char* told;         // in the operator's message; none when the operator paid the receipt
     bool table6Refused;       // table 6 is refused while the receipt stays open
+    bool cannotAnnul = false; // the printer's receipts cannot be annulled, only paid as they stand
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -138,6 +140,10 @@ TEST_P(EachRefusal, StoresNothingFiscalAndNoReceiptHoldsTwoTables) {
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs.answers = c.answers;
     c.fault(printer);
+    printer.setCanVoid(!c.cannotAnnul);
+    // Table 5's receipt paid short, as it stood: 9.00 of the soups, the bread refused.
+    const std::vector<Decimal> unclaimed =
+        c.cannotAnnul ? std::vector<Decimal>{dec("9")} : std::vector<Decimal>{};
     const auto first = closeTable5();
     const bool paid = c.told == nullptr;
     if (paid) {
@@ -150,19 +156,19 @@ TEST_P(EachRefusal, StoresNothingFiscalAndNoReceiptHoldsTwoTables) {
         EXPECT_EQ(bills(), 0);
     }
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
-    expectAgreement();
+    expectAgreement(unclaimed);
 
     printer.faults().paperOut = false;
     printer.faults().stopRefusing();
     const auto second = closeTable6();
     EXPECT_EQ(second.ok(), !c.table6Refused) << second.message;
-    expectAgreement();
+    expectAgreement(unclaimed);
     if (c.table6Refused) {
         EXPECT_NE(second.message.find("незавършен бон"), std::string::npos) << second.message;
         EXPECT_TRUE(closeTable6().ok()); // annulled at this third question
     }
     if (!paid) EXPECT_TRUE(closeTable5().ok());
-    expectAgreement();
+    expectAgreement(unclaimed);
     EXPECT_EQ(fiscalBills().size(), 2u);
     EXPECT_TRUE(dialogs.answers.empty());
 }
@@ -198,6 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {false, false, true},
                     "Няма хартия",
+                    true},
+        RefusalCase{"SecondSaleRefusedOnAPrinterThatCannotAnnulAndPaidShort",
+                    [](FP3530Sim& p) {
+                        p.faults().refuse(SimFaults::Refusal{0x31, 2, 0, 1, 1});
+                    },
+                    {true},
+                    "платен, както беше: 9.00 вместо 11.00",
+                    false,
                     true},
         RefusalCase{"PaymentRefused",
                     [](FP3530Sim& p) {
