@@ -9,8 +9,10 @@ namespace velmora::pos {
 
 PosSession::PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts)
     : m_settings(std::move(settings)), m_data(m_settings), m_bill(m_data), m_commands(m_data, tickets, receipts),
-      m_journal(m_settings.journalPath) {
+      m_journal(m_settings.journalPath),
+      m_receiptJournal(m_settings.journalPath.empty() ? std::string() : m_settings.journalPath + ".receipts") {
     tickets.keepFailedRunsIn(&m_journal);
+    m_commands.setReceiptJournal(&m_receiptJournal);
     m_bill.registerSerial = m_settings.ecrId;
     m_bill.deskNumber = m_settings.ecrNum;
     m_bill.service = m_settings.hasService;

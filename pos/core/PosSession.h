@@ -36,6 +36,7 @@ public:
     TBon& bill() { return m_bill; }
     BillCommands& commands() { return m_commands; }
     BillJournal& journal() { return m_journal; }
+    ReceiptJournal& receiptJournal() { return m_receiptJournal; }
     const std::vector<Stand>& stands() const { return m_stands; }
 
     // What the settings make of the register that the operator must hear at the start: MAXQUAN not above
@@ -52,6 +53,7 @@ private:
     TBon m_bill;
     BillCommands m_commands;
     BillJournal m_journal;
+    ReceiptJournal m_receiptJournal; // beside the journal: the fiscal receipts under way
     Operator m_operator;
     std::vector<Stand> m_stands;
 };

@@ -16,6 +16,7 @@
 #include "pos/devices/ReceiptDevices.h"
 #include "pos/devices/StandTickets.h"
 #include "pos/devices/TurnoverPrints.h"
+#include "pos/ui/BackgroundDeviceWork.h"
 #include "pos/ui/Guarded.h"
 #include "pos/ui/TDlgCountSell.h"
 #include "pos/ui/uDlgLogin.h"
@@ -83,8 +84,13 @@ int runRegister(components::SingleInstance& instance, const components::StopSign
     TDlgLogin login(session, &window);
     if (login.exec() != QDialog::Accepted)
         return 0;
-    // The devices are opened once an operator is at the desk, who reads what cannot be used.
-    PrompterDialogs dialogs(window);
+    // The devices are opened once an operator is at the desk, who reads what cannot be used. The fiscal
+    // printer works on a thread of its own; its questions come to the screen.
+    BackgroundDeviceWork deviceWork(
+        [&window](bool waiting, int seconds) { window.showDeviceWait(waiting, seconds); });
+    devices.setDeviceWork(deviceWork);
+    PrompterDialogs prompterDialogs(window);
+    MainThreadDialogs dialogs(prompterDialogs);
     for (const auto& text : devices.open(iniPath.toStdString(), dialogs))
         window.message(text);
     for (const auto& text : session.startUpWarnings())

@@ -48,6 +48,9 @@ public:
 
     // Where the status bar's last panel reads which devices work (and whether all of them do).
     void setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking);
+    // While the fiscal printer works: the information line says so (after a few seconds with the time
+    // waited); keys and clicks wait until it is done (see BackgroundDeviceWork).
+    void showDeviceWait(bool waiting, int seconds);
 
     // ReceiptView
     void clear() override;
@@ -104,6 +107,7 @@ private:
     QTimer* m_clock = nullptr;
     QTimer* m_numLock = nullptr;
     bool m_dialogOpen = false;
+    bool m_deviceWait = false;
     NoTurnoverPrinter m_noTurnoverPrinter;
     TurnoverPrinter* m_turnoverPrinter = &m_noTurnoverPrinter;
 };
