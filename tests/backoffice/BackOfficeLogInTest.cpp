@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "backoffice/shell/core/OrvaneShell.h"
+#include "backoffice/base/core/OrvaneShell.h"
 #include "common/Password.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
@@ -26,13 +26,13 @@ const std::string NoRights = UserRights().encode();
 // The demo restaurant, with the back office's settings pointing at it.
 class BackOfficeLogInTest : public ::testing::Test {
 protected:
-
-    void addUser(int type, const std::string& sname, const std::string& name, const std::string& storedPassword,
-                 const std::string& rights = AllRights) {
+    void addUser(int type, const std::string& sname, const std::string& name,
+                 const std::string& storedPassword, const std::string& rights = AllRights) {
         db::Database database = file.connect();
         db::Transaction tr(database);
-        db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS) "
-                     "values (0, ?, ?, ?, ?, ?)",
+        db::exec(tr,
+                 "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS) "
+                 "values (0, ?, ?, ?, ?, ?)",
                  type, name, sname, storedPassword, rights);
         tr.commit();
     }
@@ -45,15 +45,16 @@ protected:
         std::vector<std::string> rows;
         while (st.fetch())
             rows.push_back(st.get<std::string>("FLD_ID") + "|" + st.get<std::string>("FLD_TYPE") + "|" +
-                           st.get<std::string>("FLD_SNAME") + "|" + st.get<std::string>("FLD_PASSWORD") + "|" +
-                           st.get<std::string>("FLD_RIGHTS"));
+                           st.get<std::string>("FLD_SNAME") + "|" + st.get<std::string>("FLD_PASSWORD") +
+                           "|" + st.get<std::string>("FLD_RIGHTS"));
         return rows;
     }
 
     std::string storedPassword(const std::string& sname) const {
         db::Database database = file.connect();
         db::Transaction tr(database);
-        return db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_SNAME = ? and FLD_TYPE = 0", sname)
+        return db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_SNAME = ? and FLD_TYPE = 0",
+                          sname)
             .get<std::string>("FLD_PASSWORD");
     }
 
@@ -98,8 +99,8 @@ TEST_F(BackOfficeLogInTest, WhoIsRefused) {
         {"ADMIN", " admin", LogInResult::Refused},
         {"ADMIN", "Admin", LogInResult::Refused},
         {"ADMIN", "", LogInResult::Refused},
-        {"admin", "admin", LogInResult::Refused},  // the dialog types names in upper case
-        {"9", "9999", LogInResult::Refused},       // a cash-desk operator, right password
+        {"admin", "admin", LogInResult::Refused}, // the dialog types names in upper case
+        {"9", "9999", LogInResult::Refused},      // a cash-desk operator, right password
         {"NOBODY", "admin", LogInResult::Refused},
         {"NORIGHTS", "pass1", LogInResult::NoRights},
         {"NORIGHTS", "pass2", LogInResult::Refused},

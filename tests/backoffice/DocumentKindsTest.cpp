@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "backoffice/shell/core/ChoiceLists.h"
-#include "backoffice/shell/core/Counters.h"
-#include "backoffice/shell/core/CyrillicDownload.h"
-#include "backoffice/shell/core/TTypeDocs.h"
-#include "backoffice/shell/core/uDataMod.h"
+#include "backoffice/base/core/ChoiceLists.h"
+#include "backoffice/base/core/Counters.h"
+#include "backoffice/base/core/CyrillicDownload.h"
+#include "backoffice/base/core/TTypeDocs.h"
+#include "backoffice/base/core/uDataMod.h"
 #include "db/Statement.h"
 #include "devices/CyrillicCharset.h"
 #include "tests/support/CupsServer.h"
@@ -20,7 +20,9 @@ namespace {
 class DocumentKindsTest : public ::testing::Test {
 protected:
     void addKind(int id, const std::string& counter, int type = 0) {
-        db::exec(tr, "insert into TBL_DOCS (FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE, FLD_COUNTER) values (?, ?, ?, ?, ?)",
+        db::exec(tr,
+                 "insert into TBL_DOCS (FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE, FLD_COUNTER) values (?, ?, ?, "
+                 "?, ?)",
                  id, "Вид " + std::to_string(id), "В" + std::to_string(id), type, counter);
         tr.commitRetaining();
     }
@@ -71,8 +73,7 @@ TEST_F(DocumentKindsTest, AKindWithoutAUsableCounterGivesNoNumberAndDrawsNoCount
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        if (c.counter)
-            addKind(c.id, c.counter);
+        if (c.counter) addKind(c.id, c.counter);
         EXPECT_THROW(nextDocumentNumber(tr, c.id), db::Error);
     }
     EXPECT_EQ(current("DOST_COUNTER_GEN"), before);
@@ -80,7 +81,7 @@ TEST_F(DocumentKindsTest, AKindWithoutAUsableCounterGivesNoNumberAndDrawsNoCount
 
 TEST(TypeDocsTest, TheKindsAreReadAtConnectAndLookedUpById) {
     TestDatabase file(TestDatabase::Content::Demo);
-    TDBase data;
+    BackOfficeData data;
     data.connect(file.settings());
     const TTypeDocs& kinds = data.typeDocs();
     ASSERT_EQ(kinds.kinds().size(), 5u);
@@ -108,7 +109,7 @@ TEST_F(DocumentKindsTest, ANewCounterStartsAtItsValueAndOnlyPlainNamesAreTaken) 
     for (const char* refused : {"", "1ABC", "A B", "X\"; drop table TBL_DOCS; --", "БРОЯЧ",
                                 "A2345678901234567890123456789012", "DOST_COUNTER_GEN", "dost_counter_gen"}) {
         SCOPED_TRACE(refused);
-        EXPECT_THROW(createCounter(tr, refused, 0), CounterRefused);
+        EXPECT_THROW(createCounter(tr, refused, 0), SaveRefused);
     }
     EXPECT_EQ(counterNames().size(), before);
     EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_DOCS").get<std::int32_t>("N"), 0);
@@ -125,15 +126,14 @@ TEST_F(DocumentKindsTest, ARenamedCounterKeepsItsValueUnlessAKindOrTheDatabaseUs
         const char* from;
         const char* to;
     } refused[] = {
-        {"DOC_RENAMED_GEN", "DOC_OTHER_GEN"},   // a document kind draws its numbers from it
-        {"USERS_ID_GEN", "DOC_OTHER_GEN"},      // a trigger gives the users their ids from it
+        {"DOC_RENAMED_GEN", "DOC_OTHER_GEN"},    // a document kind draws its numbers from it
+        {"USERS_ID_GEN", "DOC_OTHER_GEN"},       // a trigger gives the users their ids from it
         {"DOC_RENAMED_GEN", "DOST_COUNTER_GEN"}, // the new name is taken
-        {"NO_SUCH_GEN", "DOC_OTHER_GEN"},
-        {"DOC_RENAMED_GEN", "BAD NAME"},
+        {"NO_SUCH_GEN", "DOC_OTHER_GEN"},        {"DOC_RENAMED_GEN", "BAD NAME"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.from);
-        EXPECT_THROW(renameCounter(tr, r.from, r.to), CounterRefused);
+        EXPECT_THROW(renameCounter(tr, r.from, r.to), SaveRefused);
     }
     EXPECT_FALSE(listed("DOC_OTHER_GEN"));
     EXPECT_EQ(nextDocumentNumber(tr, 301), 18);
@@ -152,15 +152,18 @@ TEST(ChoiceListsTest, EachListGivesTheNamesOfItsTableWithTheirIds) {
         }
         return shown;
     };
-    EXPECT_EQ(texts(ChoiceList::Users, 1), (std::vector<std::string>{"Иван Петров", "Мария Георгиева", "Георги Димитров"}));
+    EXPECT_EQ(texts(ChoiceList::Users, 1),
+              (std::vector<std::string>{"Иван Петров", "Мария Георгиева", "Георги Димитров"}));
     EXPECT_EQ(texts(ChoiceList::Users, 0), (std::vector<std::string>{"Администратор"}));
-    EXPECT_EQ(texts(ChoiceList::DocumentKinds, 0), (std::vector<std::string>{"Фактура доставка", "Доставка"}));
+    EXPECT_EQ(texts(ChoiceList::DocumentKinds, 0),
+              (std::vector<std::string>{"Фактура доставка", "Доставка"}));
     EXPECT_EQ(texts(ChoiceList::DocumentKinds, 1).size(), 3u);
     EXPECT_TRUE(texts(ChoiceList::Subgroups, 0).empty());
     EXPECT_TRUE(texts(ChoiceList::Subgroups, -1).empty());
 
     // Sorted by name where the list says so; measures show their short names.
-    for (ChoiceList list : {ChoiceList::Groups, ChoiceList::Trademarks, ChoiceList::Descriptions, ChoiceList::Menus}) {
+    for (ChoiceList list :
+         {ChoiceList::Groups, ChoiceList::Trademarks, ChoiceList::Descriptions, ChoiceList::Menus}) {
         const auto shown = texts(list);
         EXPECT_FALSE(shown.empty());
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -168,17 +171,18 @@ TEST(ChoiceListsTest, EachListGivesTheNamesOfItsTableWithTheirIds) {
     const auto measures = choiceRows(tr, ChoiceList::Measures);
     ASSERT_FALSE(measures.empty());
     EXPECT_EQ(measures.front().text,
-              db::query1(tr, "select FLD_SNAME from TBL_MERKI where FLD_ID = ?", measures.front().id).get<std::string>("FLD_SNAME"));
+              db::query1(tr, "select FLD_SNAME from TBL_MERKI where FLD_ID = ?", measures.front().id)
+                  .get<std::string>("FLD_SNAME"));
     const auto groups = choiceRows(tr, ChoiceList::Groups);
     for (const ChoiceRow& group : groups)
         for (const ChoiceRow& sub : choiceRows(tr, ChoiceList::Subgroups, group.id))
-            EXPECT_EQ(db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", sub.id).get<int>("FLD_PARENT"),
+            EXPECT_EQ(db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", sub.id)
+                          .get<int>("FLD_PARENT"),
                       group.id);
 }
 
 TEST(CyrillicDownloadTest, ThePrinterOfTheSettingsLearnsTheLettersOrIsQuietlyLeftAlone) {
-    if (auto why = CupsServer::unavailable())
-        GTEST_SKIP() << *why;
+    if (auto why = CupsServer::unavailable()) GTEST_SKIP() << *why;
     CupsServer cups;
     cups.addRawQueue("LX350");
     ASSERT_TRUE(downloadCyrillic("LX350"));

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <functional>
 
-#include "backoffice/shell/core/OrvaneShell.h"
+#include "backoffice/base/core/OrvaneShell.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace velmora;
@@ -36,8 +36,9 @@ TEST(OrvaneSettings, WithoutASettingsFileEveryKeyTakesItsDefault) {
 
 TEST(OrvaneSettings, KeysAreReadWithoutRegardToCase) {
     common::IniFile ini;
-    ini.loadFromString("[global]\nroundlv=3\nDataFormat=yyyy.MM.dd\n[FIRM1]\ndatapath=srv:/data/\nMenu=Бар Централ\n"
-                       "VATReg=0\nVAT=9.5\n[Print]\nNeedCyr=1\n");
+    ini.loadFromString(
+        "[global]\nroundlv=3\nDataFormat=yyyy.MM.dd\n[FIRM1]\ndatapath=srv:/data/\nMenu=Бар Централ\n"
+        "VATReg=0\nVAT=9.5\n[Print]\nNeedCyr=1\n");
     const OrvaneSettings s = OrvaneSettings::load(ini);
     EXPECT_EQ(s.roundLv, 3);
     EXPECT_EQ(s.dataFormat, "yyyy.MM.dd");
@@ -53,7 +54,8 @@ TEST(OrvaneSettings, KeysAreReadWithoutRegardToCase) {
 TEST(OrvaneSettings, TheDialogsWriteTheFileAtOnceAndKeepEverythingElse) {
     TempDir dir;
     const std::string path = dir.file("orvane.ini");
-    std::ofstream(path) << "; the bar's back office\n[Font]\nName=Arial\nSize=12\nCharSet=204\n[Firm1]\nDataPath=/d/\n";
+    std::ofstream(path)
+        << "; the bar's back office\n[Font]\nName=Arial\nSize=12\nCharSet=204\n[Firm1]\nDataPath=/d/\n";
     OrvaneShell shell(path, "/p/");
     // No database at /d/: the connection fails with its message, the firm's record is loaded all the same.
     EXPECT_THROW(shell.chooseFirm(1), std::exception);
@@ -68,11 +70,12 @@ TEST(OrvaneSettings, TheDialogsWriteTheFileAtOnceAndKeepEverythingElse) {
     shell.saveFirmData(firm);
     EXPECT_EQ(shell.firmData().name, "Бар Централ ООД");
 
-    EXPECT_EQ(readFile(path), "; the bar's back office\n[Font]\nName=DejaVu Sans\nSize=8\nCharSet=238\n[Firm1]\n"
-                              "DataPath=/d/\nName=Бар Централ ООД\nTown=Town\nAddress=Address\nMOL=MOL\n"
-                              "VATNum=VATNum\nBulstat=Bulstat\nBName=BName\nBAcc=BAcc\nBCode=BCode\n"
-                              "BNameVAT=BNameVAT\nBAccVAT=BAccVAT\nBCodeVAT=BCodeVAT\nPlace=Place\nVATReg=0\n"
-                              "VAT=9.00\n");
+    EXPECT_EQ(readFile(path),
+              "; the bar's back office\n[Font]\nName=DejaVu Sans\nSize=8\nCharSet=238\n[Firm1]\n"
+              "DataPath=/d/\nName=Бар Централ ООД\nTown=Town\nAddress=Address\nMOL=MOL\n"
+              "VATNum=VATNum\nBulstat=Bulstat\nBName=BName\nBAcc=BAcc\nBCode=BCode\n"
+              "BNameVAT=BNameVAT\nBAccVAT=BAccVAT\nBCodeVAT=BCodeVAT\nPlace=Place\nVATReg=0\n"
+              "VAT=9.00\n");
     // A new start reads what was saved.
     OrvaneShell again(path, "/p/");
     EXPECT_EQ(again.settings().font.name, "DejaVu Sans");
@@ -179,11 +182,13 @@ TEST(OrvaneSettings, TheDefaultNumberFormatsAndTheListsTheDialogsChooseFrom) {
     const struct {
         const char* stored;
         int index;
-    } models[] = {{"IBM", 0}, {"Epson printers", 1}, {"HP printers", 2},
-                  {"Epson Printers", -1}, // the default of the file: not one of the list's exactly
-                  {"", -1}, {"ibm", -1}};
+    } models[] = {
+        {"IBM", 0},         {"Epson printers", 1},
+        {"HP printers", 2}, {"Epson Printers", -1}, // the default of the file: not one of the list's exactly
+        {"", -1},           {"ibm", -1}};
     for (const auto& m : models)
-        EXPECT_EQ(OrvaneSettings::choiceIndex(OrvaneSettings::escModelChoices(), m.stored), m.index) << m.stored;
+        EXPECT_EQ(OrvaneSettings::choiceIndex(OrvaneSettings::escModelChoices(), m.stored), m.index)
+            << m.stored;
 }
 
 TEST(OrvaneSettings, AFileThatCannotBeWrittenIsToldAndMemoryKeepsItsValues) {
@@ -197,7 +202,10 @@ TEST(OrvaneSettings, AFileThatCannotBeWrittenIsToldAndMemoryKeepsItsValues) {
         std::function<void()> save;
     } saves[] = {
         {"settings", [&] { shell.savePreferences(edited); }},
-        {"font", [&] { shell.saveFont({"DejaVu Sans", 8, 204}); }},
+        {"font",
+         [&] {
+             shell.saveFont({"DejaVu Sans", 8, 204});
+         }},
         {"scanner", [&] { shell.saveScanner(devices::ScannerSettings{}); }},
     };
     for (const auto& s : saves) {
@@ -207,7 +215,8 @@ TEST(OrvaneSettings, AFileThatCannotBeWrittenIsToldAndMemoryKeepsItsValues) {
             ADD_FAILURE() << "saved into a missing folder";
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
-            EXPECT_TRUE(message.starts_with("Настройките не са записани: файлът " + dir.file("gone/orvane.ini")))
+            EXPECT_TRUE(
+                message.starts_with("Настройките не са записани: файлът " + dir.file("gone/orvane.ini")))
                 << message;
         }
     }

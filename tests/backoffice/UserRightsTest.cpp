@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backoffice/shell/core/UserRights.h"
+#include "backoffice/base/core/UserRights.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,11 +28,13 @@ TEST(UserRights, DecodingTakesFiveOffEachCharacter) {
         std::vector<int> values; // of rights 0, 1, 2 ...
         bool any;
     } cases[] = {
-        {"", {0, 0, 0}, false},                              // nothing stored: no right
-        {std::string(31, '\x05'), {0, 0, 0}, false},         // the editor's "no right" everywhere
-        {"\x06\x07$", {1, 2, 31}, true},                     // a short text: the rest is no right
-        {"\x01\x00\x04", {0, 0, 0}, false},                  // below 5 is no right, never a negative one
-        {std::string(16, '\x05') + "$$$$$$$$$$$$$$$$", {0, 0, 0}, false}, // only the 16 rows of the grid count
+        {"", {0, 0, 0}, false},                      // nothing stored: no right
+        {std::string(31, '\x05'), {0, 0, 0}, false}, // the editor's "no right" everywhere
+        {"\x06\x07$", {1, 2, 31}, true},             // a short text: the rest is no right
+        {"\x01\x00\x04", {0, 0, 0}, false},          // below 5 is no right, never a negative one
+        {std::string(16, '\x05') + "$$$$$$$$$$$$$$$$",
+         {0, 0, 0},
+         false},                                             // only the 16 rows of the grid count
         {std::string(15, '\x05') + "\x07", {0, 0, 0}, true}, // the last row, "Архивиране"
     };
     for (const auto& c : cases) {

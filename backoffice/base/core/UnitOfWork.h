@@ -41,7 +41,8 @@ public:
     // Runs the change and commits it keeping the transaction open. Any exception rolls the change back
     // (keeping the transaction) and goes on; an update or lock conflict the change did not handle
     // becomes SaveConflict with `conflictText`.
-    template <class Change> decltype(auto) write(Change&& change, const std::string& conflictText = ConflictText) {
+    template <class Change>
+    decltype(auto) write(Change&& change, const std::string& conflictText = ConflictText) {
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<Change&>>) {
                 change();
@@ -53,14 +54,17 @@ public:
             }
         } catch (const db::Error& e) {
             rollbackQuietly();
-            if (e.isRetryable())
-                throw SaveConflict(conflictText);
+            if (e.isRetryable()) throw SaveConflict(conflictText);
             throw;
         } catch (...) {
             rollbackQuietly();
             throw;
         }
     }
+
+    // Gives up what the open window read or wrote without a change of its own (a card left with "Отказ"):
+    // rolls back keeping the transaction; never throws.
+    void discard() noexcept { rollbackQuietly(); }
 
     // Runs one statement's work again when it meets a newer version of its row. Only for work that is
     // safe to repeat: a single statement whose effect does not depend on what the failed try changed
@@ -70,8 +74,7 @@ public:
             try {
                 return statement();
             } catch (const db::Error& e) {
-                if (!e.isRetryable() || attempt == ConflictAttempts)
-                    throw;
+                if (!e.isRetryable() || attempt == ConflictAttempts) throw;
             }
         }
     }

@@ -9,8 +9,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/ui/MasterPage.h"
-#include "backoffice/shell/core/Counters.h"
+#include "backoffice/base/core/Counters.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/MasterPage.h"
 #include "components/DataGrid.h"
 
 namespace velmora::backoffice {
@@ -32,7 +33,7 @@ CounterEditor::CounterEditor(db::Transaction& tr, Prompter& prompter, std::optio
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(QObject::tr("Запис"), QDialogButtonBox::AcceptRole)->setObjectName("save");
     buttons->addButton(QObject::tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CounterEditor::save);
+    connect(buttons, &QDialogButtonBox::accepted, this, guard(m_prompter, this, &CounterEditor::save));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -46,12 +47,11 @@ void CounterEditor::save() {
         } else {
             bool ok = false;
             const qlonglong start = m_value->text().trimmed().toLongLong(&ok);
-            if (!ok)
-                throw CounterRefused("„Стойност“: въведете цяло число.");
+            if (!ok) throw SaveRefused("„Стойност“: въведете цяло число.");
             createCounter(m_tr, m_name->text().toStdString(), start);
         }
         accept();
-    } catch (const CounterRefused& e) {
+    } catch (const SaveRefused& e) {
         m_prompter.message(e.what()); // the editor stays open for the correction
     } catch (const std::exception& e) {
         m_prompter.message(e.what()); // nothing changed (rolled back)
@@ -64,19 +64,22 @@ CountersPage::CountersPage(db::Transaction& trans, Prompter& prompter, QWidget* 
       m_model(new QStandardItemModel(this)) {
     m_grid->setModel(m_model);
     m_grid->setTitle(tr("Броячи"));
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { editCurrent(); });
+    connect(&m_grid->view(), &QTableView::doubleClicked, this, guard(m_prompter, [this] { editCurrent(); }));
     auto* bar = new QHBoxLayout;
-    addPageButton(*bar, *this, m_prompter, "edit", tr("Редактиране"), [this] { editCurrent(); });
-    addPageButton(*bar, *this, m_prompter, "new", tr("Нов"), [this] { addNew(); });
-    addPageButton(*bar, *this, m_prompter, "print", tr("Печат"), [this] { m_grid->printPreview(); });
-    addPageButton(*bar, *this, m_prompter, "export", tr("E"), [this] { m_grid->exportWithDialog("count"); });
+    addPageButtons(*bar, *this, m_prompter,
+                   {{"edit", tr("Редактиране"), [this] { editCurrent(); }},
+                    {"new", tr("Нов"), [this] { addNew(); }},
+                    {"print", tr("Печат"), [this] { m_grid->printPreview(); }},
+                    {"export", tr("E"), [this] { m_grid->exportWithDialog("count"); }}});
     layOutPage(*this, bar, m_grid);
     refresh();
 }
 
 CountersPage::~CountersPage() = default;
 
-QPushButton* CountersPage::button(const QString& name) const { return findChild<QPushButton*>(name); }
+QPushButton* CountersPage::button(const QString& name) const {
+    return findChild<QPushButton*>(name);
+}
 
 void CountersPage::refresh() {
     m_model->clear();
@@ -101,8 +104,7 @@ void CountersPage::addNew() {
 
 void CountersPage::editCurrent() {
     const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid())
-        return;
+    if (!current.isValid()) return;
     const int row = current.row();
     CounterEditor editor(m_tr, m_prompter, m_model->item(row, 0)->text().toStdString(),
                          m_model->item(row, 1)->text().toLongLong(), this);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/Prompter.h"
 #include "db/Transaction.h"
 
 class QLineEdit;

@@ -5,7 +5,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/ui/Guard.h"
 #include "backoffice/masterdata/ui/ContractorFilterBar.h"
 #include "components/DataGrid.h"
 
@@ -16,15 +17,17 @@ TDlgChoiceContr::TDlgChoiceContr(db::Transaction& trans, Prompter& prompter, QWi
       m_filter(new ContractorFilterBar(ContractorFilter::TypeMatch::WithBoth)),
       m_list(trans, contractorsPage(), prompter, this) {
     setWindowTitle(tr("Избор контрагент"));
-    connect(m_filter, &ContractorFilterBar::changed, this, &TDlgChoiceContr::refresh);
-    connect(&m_list.grid().view(), &QTableView::doubleClicked, this, &TDlgChoiceContr::takeCurrent);
+    connect(m_filter, &ContractorFilterBar::changed, this,
+            guard(m_prompter, this, &TDlgChoiceContr::refresh));
+    connect(&m_list.grid().view(), &QTableView::doubleClicked, this,
+            guard(m_prompter, this, &TDlgChoiceContr::takeCurrent));
 
     auto* buttons = new QHBoxLayout;
     const auto addButton = [&](const char* name, const QString& caption, void (TDlgChoiceContr::*run)()) {
         auto* button = new QPushButton(caption);
         button->setObjectName(name);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, run);
+        connect(button, &QPushButton::clicked, this, guard(m_prompter, this, run));
         buttons->addWidget(button);
     };
     addButton("search", tr("Търси"), &TDlgChoiceContr::refresh);
@@ -62,8 +65,7 @@ void TDlgChoiceContr::refresh() {
 
 void TDlgChoiceContr::takeCurrent() {
     m_chosen = m_list.currentId();
-    if (m_chosen)
-        accept();
+    if (m_chosen) accept();
 }
 
 void TDlgChoiceContr::addNew() {

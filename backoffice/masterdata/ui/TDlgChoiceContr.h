@@ -1,12 +1,13 @@
 #pragma once
 
+// The contractors' choice dialog ("Избор контрагент").
 #include <QDialog>
 
 #include <optional>
 
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/ui/MasterPage.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/Prompter.h"
+#include "backoffice/base/ui/MasterPage.h"
 
 namespace velmora::backoffice {
 

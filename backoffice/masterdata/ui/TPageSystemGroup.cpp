@@ -5,7 +5,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/MasterPage.h"
 
 namespace velmora::backoffice {
 
@@ -13,7 +14,9 @@ namespace {
 
 constexpr int IdRole = Qt::UserRole;
 
-int idOf(const QTreeWidgetItem* item) { return item->data(0, IdRole).toInt(); }
+int idOf(const QTreeWidgetItem* item) {
+    return item->data(0, IdRole).toInt();
+}
 
 QTreeWidgetItem* itemFor(const GroupNode& node) {
     auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(node.name)});
@@ -27,11 +30,12 @@ TPageSystemGroup::TPageSystemGroup(db::Transaction& tr, Prompter& prompter, QWid
     : QWidget(parent), m_groups(tr), m_prompter(prompter), m_tree(new QTreeWidget) {
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = menuFor(m_tree->itemAt(at));
-        menu->exec(m_tree->viewport()->mapToGlobal(at));
-        delete menu;
-    });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
+            guard(m_prompter, [this](const QPoint& at) {
+                QMenu* menu = menuFor(m_tree->itemAt(at));
+                menu->exec(m_tree->viewport()->mapToGlobal(at));
+                delete menu;
+            }));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
@@ -42,8 +46,7 @@ void TPageSystemGroup::refresh() {
     try {
         QSet<int> open; // the groups open now stay open
         for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-            if (m_tree->topLevelItem(i)->isExpanded())
-                open.insert(idOf(m_tree->topLevelItem(i)));
+            if (m_tree->topLevelItem(i)->isExpanded()) open.insert(idOf(m_tree->topLevelItem(i)));
         m_tree->clear();
         for (const GroupNode& group : m_groups.children(0)) {
             QTreeWidgetItem* item = itemFor(group);
@@ -60,13 +63,13 @@ void TPageSystemGroup::refresh() {
 QMenu* TPageSystemGroup::menuFor(QTreeWidgetItem* item) {
     auto* menu = new QMenu(this);
     const auto offer = [&](const QString& caption, auto run) {
-        connect(menu->addAction(caption), &QAction::triggered, this, [this, run] {
-            try {
-                run();
-            } catch (const std::exception& e) {
-                m_prompter.message(e.what());
-            }
-        });
+        connect(menu->addAction(caption), &QAction::triggered, this, guard(m_prompter, [this, run] {
+                    try {
+                        run();
+                    } catch (const std::exception& e) {
+                        m_prompter.message(e.what());
+                    }
+                }));
     };
     if (!item) {
         offer(tr("Нова група"), [this] { addGroup(); });
@@ -83,22 +86,19 @@ QMenu* TPageSystemGroup::menuFor(QTreeWidgetItem* item) {
 std::optional<int> TPageSystemGroup::runEditor(std::optional<int> id, int parent) {
     MasterEditor editor(m_groups.rows(), m_prompter, id, this, GroupTree::placedUnder(parent));
     editor.setWindowTitle(parent == 0 ? tr("Нова група") : tr("Нова подгрупа"));
-    if (editor.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (editor.exec() != QDialog::Accepted) return std::nullopt;
     return editor.id();
 }
 
 void TPageSystemGroup::addGroup() {
     const auto added = runEditor(std::nullopt, 0);
-    if (!added)
-        return;
+    if (!added) return;
     refresh();
     select(added);
 }
 
 void TPageSystemGroup::addSubgroup(QTreeWidgetItem* group) {
-    if (const auto added = runEditor(std::nullopt, idOf(group)))
-        rebuildChildren(group, added);
+    if (const auto added = runEditor(std::nullopt, idOf(group))) rebuildChildren(group, added);
 }
 
 void TPageSystemGroup::rename(QTreeWidgetItem* item) {
@@ -115,8 +115,7 @@ void TPageSystemGroup::rename(QTreeWidgetItem* item) {
 }
 
 void TPageSystemGroup::deleteSubgroup(QTreeWidgetItem* subgroup) {
-    if (!m_prompter.ask("Да се изтрие ли „" + subgroup->text(0).toStdString() + "“?", "Изтриване"))
-        return;
+    if (!m_prompter.ask("Да се изтрие ли „" + subgroup->text(0).toStdString() + "“?", "Изтриване")) return;
     QTreeWidgetItem* group = subgroup->parent();
     try {
         m_groups.removeSubgroup(idOf(subgroup));
@@ -135,8 +134,7 @@ void TPageSystemGroup::rebuildChildren(QTreeWidgetItem* group, std::optional<int
 }
 
 void TPageSystemGroup::select(std::optional<int> id) {
-    if (!id)
-        return;
+    if (!id) return;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         if (idOf(*it) == *id) {
             m_tree->setCurrentItem(*it);

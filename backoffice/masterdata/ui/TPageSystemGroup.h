@@ -1,11 +1,12 @@
 #pragma once
 
+// The page of the stock groups and subgroups as a tree.
 #include <QWidget>
 
 #include <optional>
 
-#include "backoffice/masterdata/core/GroupTree.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/GroupTree.h"
+#include "backoffice/base/core/Prompter.h"
 
 class QMenu;
 class QTreeWidget;

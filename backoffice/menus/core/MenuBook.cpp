@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "backoffice/masterdata/core/MasterTable.h"
+#include "backoffice/base/core/MasterTable.h"
 #include "common/DateTime.h"
 #include "db/Statement.h"
 
@@ -14,22 +14,10 @@ constexpr int MenuNameLength = 64;
 
 std::string checkedName(const std::string& name) {
     const QString trimmed = QString::fromStdString(name).trimmed();
-    if (trimmed.isEmpty())
-        throw MasterRefused("Въведете име на менюто.");
+    if (trimmed.isEmpty()) throw SaveRefused("Въведете име на менюто.");
     if (trimmed.size() > MenuNameLength)
-        throw MasterRefused("Името на менюто е най-много " + std::to_string(MenuNameLength) + " символа.");
+        throw SaveRefused("Името на менюто е най-много " + std::to_string(MenuNameLength) + " символа.");
     return trimmed.toStdString();
-}
-
-template <class Work> auto committing(db::Transaction& tr, Work&& work) {
-    try {
-        auto result = work();
-        tr.commitRetaining();
-        return result;
-    } catch (...) {
-        tr.rollbackRetaining();
-        throw;
-    }
 }
 
 int insertMenu(db::Transaction& tr, const std::string& name, int userId) {
@@ -44,22 +32,23 @@ int insertMenu(db::Transaction& tr, const std::string& name, int userId) {
 
 int createMenu(db::Transaction& tr, const std::string& name, int userId) {
     const std::string checked = checkedName(name);
-    return committing(tr, [&] { return insertMenu(tr, checked, userId); });
+    return UnitOfWork(tr).write([&] { return insertMenu(tr, checked, userId); });
 }
 
 int copyMenu(db::Transaction& tr, int fromMenu, const std::string& name, int userId) {
     const std::string checked = checkedName(name);
-    return committing(tr, [&] {
+    return UnitOfWork(tr).write([&] {
         if (!db::query01(tr, "select FLD_ID from TBL_MENU where FLD_ID = ?", fromMenu))
-            throw MasterRefused("Менюто е изтрито от друг потребител.");
+            throw SaveRefused("Менюто е изтрито от друг потребител.");
         const int copy = insertMenu(tr, checked, userId);
         // The lines keep their numbers: they are numbered within their menu.
         static constexpr const char* Columns =
             "FLD_ID, FLD_STOCK_ID, FLD_PLU, FLD_NAME, FLD_BON_TEXT1, FLD_BON_TEXT2, FLD_DATA, FLD_TIME, "
-            "FLD_DATA_EDIT, FLD_TIME_EDIT, FLD_USER, FLD_STAND, FLD_DISABLE, FLD_GROUP, FLD_SUBGROUP, FLD_DOST_PR, "
+            "FLD_DATA_EDIT, FLD_TIME_EDIT, FLD_USER, FLD_STAND, FLD_DISABLE, FLD_GROUP, FLD_SUBGROUP, "
+            "FLD_DOST_PR, "
             "FLD_NADC1, FLD_NADC2, FLD_SELL_PR1, FLD_AVR_PRICE, FLD_SELL_PR2";
-        db::Statement lines(tr, std::string("insert into TBL_MENU_ITEMS (FLD_MENU_ID, ") + Columns + ") select ?, " +
-                                    Columns + " from TBL_MENU_ITEMS where FLD_MENU_ID = ?");
+        db::Statement lines(tr, std::string("insert into TBL_MENU_ITEMS (FLD_MENU_ID, ") + Columns +
+                                    ") select ?, " + Columns + " from TBL_MENU_ITEMS where FLD_MENU_ID = ?");
         lines.execute(copy, fromMenu);
         return copy;
     });

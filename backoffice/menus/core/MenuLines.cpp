@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "backoffice/stock/core/PluCompletion.h"
+#include "backoffice/base/core/PluCompletion.h"
 #include "common/DateTime.h"
 #include "db/Statement.h"
 
@@ -24,7 +24,10 @@ MasterTableDef lineDef(int menuId, int pluLength) {
     def.editorCaption = "Меню";
     def.fields = {
         {.name = "FLD_PLU", .caption = "Код", .kind = Kind::Text, .maxLength = pluLength},
-        {.name = "FLD_NAME", .caption = "Наименование", .kind = Kind::Text, .maxLength = MenuLineEdit::NameLength},
+        {.name = "FLD_NAME",
+         .caption = "Наименование",
+         .kind = Kind::Text,
+         .maxLength = MenuLineEdit::NameLength},
         {.name = "FLD_SELL_PR1", .caption = "Цена", .kind = Kind::Decimal},
         {.name = "FLD_STOCK_ID", .caption = "Стока / Рецепта", .kind = Kind::Integer},
         {.name = "FLD_STAND", .caption = "Щанд", .kind = Kind::Integer},
@@ -38,7 +41,9 @@ MasterTableDef lineDef(int menuId, int pluLength) {
     return def;
 }
 
-PluScope menuScope(int menuId) { return {"TBL_MENU_ITEMS", "FLD_MENU_ID = ?", {menuId}}; }
+PluScope menuScope(int menuId) {
+    return {"TBL_MENU_ITEMS", "FLD_MENU_ID = ?", {menuId}};
+}
 
 } // namespace
 
@@ -54,22 +59,21 @@ db::SqlFilter MenuLineFilter::conditions() const {
 }
 
 std::optional<LinkedStock> linkedStock(db::Transaction& tr, int stockId) {
-    if (stockId == 0)
-        return std::nullopt;
+    if (stockId == 0) return std::nullopt;
     const auto row = db::query01(
-        tr, "select FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_SELL_PR, FLD_STAND from TBL_STOKI where FLD_ID = ?", stockId);
-    if (!row)
-        return std::nullopt;
+        tr, "select FLD_PLU, FLD_NAME, FLD_DOST_PR, FLD_SELL_PR, FLD_STAND from TBL_STOKI where FLD_ID = ?",
+        stockId);
+    if (!row) return std::nullopt;
     return LinkedStock{row->get<std::string>("FLD_PLU"), row->get<std::string>("FLD_NAME"),
                        row->get<common::Decimal>("FLD_DOST_PR"), row->get<common::Decimal>("FLD_SELL_PR"),
                        row->isNull("FLD_STAND") ? -1 : row->get<int>("FLD_STAND")};
 }
 
-MenuLineEdit::MenuLineEdit(db::Transaction& tr, int menuId, std::optional<int> lineId, int pluLength, int userId)
+MenuLineEdit::MenuLineEdit(db::Transaction& tr, int menuId, std::optional<int> lineId, int pluLength,
+                           int userId)
     : m_tr(tr), m_menuId(menuId), m_lineId(lineId), m_pluLength(pluLength), m_userId(userId),
       m_def(lineDef(menuId, pluLength)), m_table(tr, m_def) {
-    if (!lineId)
-        return;
+    if (!lineId) return;
     m_loaded = m_table.load(*lineId);
     plu = m_loaded["FLD_PLU"].asString();
     name = m_loaded["FLD_NAME"].asString();
@@ -83,8 +87,7 @@ MenuLineEdit::MenuLineEdit(db::Transaction& tr, int menuId, std::optional<int> l
 
 void MenuLineEdit::link(int id) {
     m_linked = linkedStock(m_tr, id);
-    if (!m_linked)
-        throw MasterRefused("Стоката е изтрита от друг потребител.");
+    if (!m_linked) throw SaveRefused("Стоката е изтрита от друг потребител.");
     stockId = id;
     stand = m_linked->stand;
     price = m_linked->salePrice;
@@ -94,28 +97,27 @@ std::string MenuLineEdit::checkedPlu() {
     const std::string typed = QString::fromStdString(plu).trimmed().toStdString();
     const bool digits = std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || static_cast<int>(typed.size()) > m_pluLength)
-        throw MasterRefused("„Код“: само цифри, най-много " + std::to_string(m_pluLength) + ".");
+        throw SaveRefused("„Код“: само цифри, най-много " + std::to_string(m_pluLength) + ".");
     const bool unchanged = m_lineId && typed == m_loaded["FLD_PLU"].asString();
-    if (unchanged)
-        return typed;
+    if (unchanged) return typed;
     if (static_cast<int>(typed.size()) < m_pluLength) {
         try {
             return completePlu(m_tr, menuScope(m_menuId), typed, m_pluLength);
         } catch (const std::length_error&) {
-            throw MasterRefused("Няма свободен код от " + std::to_string(m_pluLength) + " цифри за „" + typed + "“.");
+            throw SaveRefused("Няма свободен код от " + std::to_string(m_pluLength) + " цифри за „" + typed +
+                              "“.");
         }
     }
     if (pluTaken(m_tr, menuScope(m_menuId), typed, false, m_lineId.value_or(0)))
-        throw MasterRefused("Съществуващ код");
+        throw SaveRefused("Съществуващ код");
     return typed;
 }
 
 int MenuLineEdit::save() {
     const QString trimmedName = QString::fromStdString(name).trimmed();
     if (trimmedName.size() > NameLength)
-        throw MasterRefused("„Наименование“: най-много " + std::to_string(NameLength) + " символа.");
-    if (price.isNegative())
-        throw MasterRefused("„Цена“: не може да е отрицателна.");
+        throw SaveRefused("„Наименование“: най-много " + std::to_string(NameLength) + " символа.");
+    if (price.isNegative()) throw SaveRefused("„Цена“: не може да е отрицателна.");
     const std::string code = checkedPlu();
     const common::Date today = common::Date::today();
     const common::Time now = common::Time::now();

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "backoffice/masterdata/core/MasterTable.h"
+#include "backoffice/base/core/MasterTable.h"
 #include "common/Decimal.h"
 #include "db/SqlFilter.h"
 #include "db/Transaction.h"
@@ -40,7 +40,7 @@ std::optional<LinkedStock> linkedStock(db::Transaction& tr, int stockId);
 // completes its codes and must be free in that menu (the same code may be used in another menu). The
 // price is the linked item's sale price at the moment it is linked and does not follow it later.
 // The disabled flag is the one the register obeys ("ЗАБРАНЕНА СТОКА!"). Saving an edit writes on the
-// line as it was loaded: a line another session changed meanwhile is not overwritten (MasterConflict).
+// line as it was loaded: a line another session changed meanwhile is not overwritten (SaveConflict).
 class MenuLineEdit {
 public:
     static constexpr int NameLength = 20;
@@ -63,8 +63,8 @@ public:
     // Links a stock item or recipe: its stand and its sale price become the line's.
     void link(int stockId);
 
-    // Checks, completes the code and writes; returns the line's number. MasterRefused with the reason
-    // ("Съществуващ код", a code that is not digits, a long name), MasterConflict when the line changed
+    // Checks, completes the code and writes; returns the line's number. SaveRefused with the reason
+    // ("Съществуващ код", a code that is not digits, a long name), SaveConflict when the line changed
     // meanwhile; nothing is written then.
     int save();
 
@@ -88,7 +88,7 @@ private:
 
 // Deletes a line of a menu. Bills and orders keep the stock item of each line, not the menu line, and
 // the register bills a stored line whose menu line is gone under the stock item's number, so nothing
-// refers to a menu line. MasterConflict when it is gone already.
+// refers to a menu line. SaveConflict when it is gone already.
 void deleteMenuLine(db::Transaction& tr, int menuId, int lineId);
 
 } // namespace velmora::backoffice

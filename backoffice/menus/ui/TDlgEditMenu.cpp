@@ -9,13 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/ui/ComboFill.h"
+#include "backoffice/base/ui/ComboFill.h"
+#include "backoffice/base/ui/Guard.h"
 
 namespace velmora::backoffice {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QLineEdit* readOnly(const QString& name) {
     auto* edit = new QLineEdit;
@@ -41,7 +44,8 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
       m_name(new QLineEdit(text(m_line.name))), m_price(readOnly("price")),
       m_group(choiceBox("group", trans, ChoiceList::Groups, true)), m_stockPlu(readOnly("stockPlu")),
       m_stockName(readOnly("stockName")), m_deliveryPrice(readOnly("deliveryPrice")),
-      m_stand(choiceBox("stand", trans, ChoiceList::Stands, false)), m_disabled(new QCheckBox(tr("Забранена за продажба"))) {
+      m_stand(choiceBox("stand", trans, ChoiceList::Stands, false)),
+      m_disabled(new QCheckBox(tr("Забранена за продажба"))) {
     setWindowTitle(tr("Меню"));
     m_plu->setObjectName("plu");
     m_plu->setMaxLength(pluLength);
@@ -63,7 +67,7 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
     auto* choose = new QPushButton(tr("Избор..."));
     choose->setObjectName("choose");
     choose->setEnabled(static_cast<bool>(m_chooseStock));
-    connect(choose, &QPushButton::clicked, this, &TDlgEditMenu::chooseStock);
+    connect(choose, &QPushButton::clicked, this, guard(m_prompter, this, &TDlgEditMenu::chooseStock));
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(m_stockPlu, 1);
     codeRow->addWidget(choose);
@@ -77,7 +81,7 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
     saveButton->setObjectName("save");
     cancel->setObjectName("cancel");
     saveButton->setDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, &TDlgEditMenu::save);
+    connect(saveButton, &QPushButton::clicked, this, guard(m_prompter, this, &TDlgEditMenu::save));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -102,11 +106,9 @@ void TDlgEditMenu::showLinked() {
 }
 
 void TDlgEditMenu::chooseStock() {
-    if (!m_chooseStock)
-        return;
+    if (!m_chooseStock) return;
     const auto picked = m_chooseStock();
-    if (!picked)
-        return;
+    if (!picked) return;
     try {
         m_line.link(*picked);
     } catch (const std::exception& e) {
@@ -122,7 +124,7 @@ void TDlgEditMenu::save() {
     m_line.disabled = m_disabled->isChecked();
     try {
         m_line.save();
-    } catch (const MasterConflict& e) {
+    } catch (const SaveConflict& e) {
         m_prompter.message(e.what());
         reject();
         return;

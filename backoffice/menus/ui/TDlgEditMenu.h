@@ -1,12 +1,13 @@
 #pragma once
 
+// The editor of one menu line ("Меню").
 #include <QDialog>
 
 #include <functional>
 #include <optional>
 
+#include "backoffice/base/core/Prompter.h"
 #include "backoffice/menus/core/MenuLines.h"
-#include "backoffice/shell/core/Prompter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,8 @@ class TDlgEditMenu : public QDialog {
     Q_OBJECT
 public:
     // `lineId` empty: a new line of the menu.
-    TDlgEditMenu(db::Transaction& tr, Prompter& prompter, int menuId, std::optional<int> lineId, int pluLength,
-                 int userId, StockChoice chooseStock, QWidget* parent = nullptr);
+    TDlgEditMenu(db::Transaction& tr, Prompter& prompter, int menuId, std::optional<int> lineId,
+                 int pluLength, int userId, StockChoice chooseStock, QWidget* parent = nullptr);
 
     // Links the item the choice dialog gives (the choice button).
     void chooseStock();

@@ -12,8 +12,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "backoffice/base/core/ChoiceLists.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/PageKit.h"
 #include "backoffice/menus/core/MenuBook.h"
-#include "backoffice/shell/core/ChoiceLists.h"
 #include "common/DateTime.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
@@ -22,7 +24,9 @@ namespace velmora::backoffice {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // The list's columns: code, name, price; the stock item and the line's number hidden after them.
 constexpr int StockColumn = 3;
@@ -47,16 +51,10 @@ public:
     }
 };
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* owner) {
-    auto* b = new QPushButton(caption, owner);
-    b->setObjectName(name);
-    return b;
-}
-
 } // namespace
 
-TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength, int userId, StockChoice chooseStock,
-                       QWidget* parent)
+TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength, int userId,
+                       StockChoice chooseStock, QWidget* parent)
     : QWidget(parent), m_tr(trans), m_prompter(prompter), m_pluLength(pluLength), m_userId(userId),
       m_chooseStock(std::move(chooseStock)), m_menus(new QComboBox(this)), m_plu(new QLineEdit(this)),
       m_name(new QLineEdit(this)), m_anywhere(new QCheckBox(tr("Наименование"), this)),
@@ -64,7 +62,8 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
     setObjectName("TFrameMenu");
     m_askName = [this](const QString& title, const QString& proposed) -> std::optional<std::string> {
         bool ok = false;
-        const QString name = QInputDialog::getText(this, title, tr("Име на менюто:"), QLineEdit::Normal, proposed, &ok);
+        const QString name =
+            QInputDialog::getText(this, title, tr("Име на менюто:"), QLineEdit::Normal, proposed, &ok);
         return ok ? std::optional(name.toStdString()) : std::nullopt;
     };
     m_menus->setObjectName("menu");
@@ -80,18 +79,16 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
     // The name takes the room a long menu line needs; code and price keep their widths.
     m_grid->view().horizontalHeader()->setStretchLastSection(false);
     m_grid->view().horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, [this] { telling([this] { editCurrent(); }); });
+    connect(&m_grid->view(), &QTableView::doubleClicked, this, guard(m_prompter, [this] { editCurrent(); }));
 
     auto* menuBar = new QHBoxLayout;
     menuBar->addWidget(new QLabel(tr("Меню:"), this));
     menuBar->addWidget(m_menus, 1);
-    auto* newMenuButton = button("newMenu", tr("Ново меню"), this);
-    auto* copyButton = button("copyMenu", tr("Копие"), this);
-    connect(newMenuButton, &QPushButton::clicked, this, [this] { telling([this] { newMenu(); }); });
-    connect(copyButton, &QPushButton::clicked, this, [this] { telling([this] { copyMenu(); }); });
-    menuBar->addWidget(newMenuButton);
-    menuBar->addWidget(copyButton);
-    auto* workMenu = new QLabel(tr("Касите продават от менюто с номера, зададен в WorkMenu на tillo.ini."), this);
+    addPageButtons(*menuBar, *this, m_prompter,
+                   {{"newMenu", tr("Ново меню"), [this] { newMenu(); }},
+                    {"copyMenu", tr("Копие"), [this] { copyMenu(); }}});
+    auto* workMenu =
+        new QLabel(tr("Касите продават от менюто с номера, зададен в WorkMenu на tillo.ini."), this);
     workMenu->setObjectName("workMenuHint");
 
     auto* filterBar = new QHBoxLayout;
@@ -99,16 +96,11 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
     filterBar->addWidget(m_plu);
     filterBar->addWidget(m_name, 1);
     filterBar->addWidget(m_anywhere);
-    auto* deleteButton = button("delete", tr("Изтриване"), this);
-    auto* newButton = button("new", tr("Нова"), this);
-    auto* printButton = button("print", tr("Печат"), this);
-    auto* exportButton = button("export", tr("E"), this);
-    connect(deleteButton, &QPushButton::clicked, this, [this] { telling([this] { deleteCurrent(); }); });
-    connect(newButton, &QPushButton::clicked, this, [this] { telling([this] { addNew(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { m_grid->printPreview(); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { m_grid->exportWithDialog("Menu"); });
-    for (auto* b : {deleteButton, newButton, printButton, exportButton})
-        filterBar->addWidget(b);
+    addPageButtons(*filterBar, *this, m_prompter,
+                   {{"delete", tr("Изтриване"), [this] { deleteCurrent(); }},
+                    {"new", tr("Нова"), [this] { addNew(); }},
+                    {"print", tr("Печат"), [this] { m_grid->printPreview(); }},
+                    {"export", tr("E"), [this] { m_grid->exportWithDialog("Menu"); }}});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,24 +109,16 @@ TFrameMenu::TFrameMenu(db::Transaction& trans, Prompter& prompter, int pluLength
     layout->addLayout(filterBar);
     layout->addWidget(m_grid, 1);
 
-    const auto refreshing = [this] { telling([this] { refresh(); }); };
-    connect(m_plu, &QLineEdit::textChanged, this, refreshing);
-    connect(m_name, &QLineEdit::textChanged, this, refreshing);
-    connect(m_anywhere, &QCheckBox::toggled, this, refreshing);
+    const auto refreshing = [this] { refresh(); };
+    connect(m_plu, &QLineEdit::textChanged, this, guard(m_prompter, refreshing));
+    connect(m_name, &QLineEdit::textChanged, this, guard(m_prompter, refreshing));
+    connect(m_anywhere, &QCheckBox::toggled, this, guard(m_prompter, refreshing));
     fillMenus();
     m_grid->view().sortByColumn(0, Qt::AscendingOrder); // by code until a title is clicked
-    connect(m_menus, &QComboBox::currentIndexChanged, this, refreshing);
+    connect(m_menus, &QComboBox::currentIndexChanged, this, guard(m_prompter, refreshing));
 }
 
 TFrameMenu::~TFrameMenu() = default;
-
-template <class Work> void TFrameMenu::telling(Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        m_prompter.message(e.what());
-    }
-}
 
 void TFrameMenu::fillMenus(std::optional<int> selected) {
     const QSignalBlocker quiet(m_menus);
@@ -147,15 +131,14 @@ void TFrameMenu::fillMenus(std::optional<int> selected) {
 }
 
 std::optional<int> TFrameMenu::menuId() const {
-    if (m_menus->currentIndex() < 0)
-        return std::nullopt;
+    if (m_menus->currentIndex() < 0) return std::nullopt;
     return m_menus->currentData().toInt();
 }
 
 void TFrameMenu::refresh() {
     // Without a menu the list stays empty.
-    const MenuLineFilter filter{menuId().value_or(0), m_plu->text().toStdString(), m_name->text().toStdString(),
-                                m_anywhere->isChecked()};
+    const MenuLineFilter filter{menuId().value_or(0), m_plu->text().toStdString(),
+                                m_name->text().toStdString(), m_anywhere->isChecked()};
     const db::SqlFilter conditions = filter.conditions();
     m_model->setQuery(std::string(MenuLinesSelect) + conditions.where(), conditions.params());
     m_grid->view().setColumnHidden(StockColumn, true);
@@ -164,14 +147,13 @@ void TFrameMenu::refresh() {
 
 std::optional<int> TFrameMenu::currentLineId() const {
     const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid() || m_model->rowCount() == 0)
-        return std::nullopt;
+    if (!current.isValid() || m_model->rowCount() == 0) return std::nullopt;
     return m_model->value(current.row(), IdColumn).asInt32();
 }
 
 void TFrameMenu::runEditor(std::optional<int> lineId) {
     // A line another session deleted meanwhile cannot be opened: the list shows it gone.
-    telling([&] {
+    guarded(m_prompter, [&] {
         TDlgEditMenu editor(m_tr, m_prompter, *menuId(), lineId, m_pluLength, m_userId, m_chooseStock, this);
         editor.exec();
     });
@@ -188,14 +170,12 @@ void TFrameMenu::addNew() {
 }
 
 void TFrameMenu::editCurrent() {
-    if (const auto id = currentLineId())
-        runEditor(id);
+    if (const auto id = currentLineId()) runEditor(id);
 }
 
 void TFrameMenu::deleteCurrent() {
     const auto id = currentLineId();
-    if (!id)
-        return;
+    if (!id) return;
     try {
         deleteMenuLine(m_tr, *menuId(), *id);
     } catch (...) {
@@ -217,8 +197,7 @@ void TFrameMenu::clearFilters() {
 
 void TFrameMenu::newMenu() {
     const auto name = m_askName(tr("Ново меню"), QString());
-    if (name)
-        fillMenus(createMenu(m_tr, *name, m_userId));
+    if (name) fillMenus(createMenu(m_tr, *name, m_userId));
 }
 
 void TFrameMenu::copyMenu() {
@@ -229,27 +208,18 @@ void TFrameMenu::copyMenu() {
     }
     const QString original = m_menus->currentText().section(" - ", 1);
     const auto name = m_askName(tr("Копие на меню"), tr("%1 (копие)").arg(original));
-    if (name)
-        fillMenus(backoffice::copyMenu(m_tr, *from, *name, m_userId));
+    if (name) fillMenus(backoffice::copyMenu(m_tr, *from, *name, m_userId));
 }
 
 void TFrameMenu::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_F3:
-        telling([this] { editCurrent(); });
-        break;
-    case Qt::Key_F4: // taken by the program; nothing here
-        break;
-    case Qt::Key_F5:
-        telling([this] { refresh(); });
-        break;
-    case Qt::Key_F6:
-        telling([this] { clearFilters(); });
-        break;
-    case Qt::Key_F7:
-        m_grid->printPreview();
-        break;
-    default:
+    const std::vector<PageKey> keys{
+        {Qt::Key_F3, [this] { editCurrent(); }},
+        {Qt::Key_F4, [] {}}, // taken by the program; nothing here
+        {Qt::Key_F5, [this] { refresh(); }},
+        {Qt::Key_F6, [this] { clearFilters(); }},
+        {Qt::Key_F7, [this] { m_grid->printPreview(); }},
+    };
+    if (!runPageKey(*event, m_prompter, keys)) {
         QWidget::keyPressEvent(event);
         return;
     }

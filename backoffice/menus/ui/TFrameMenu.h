@@ -1,5 +1,6 @@
 #pragma once
 
+// Module 17's frame: one menu's lines with the menu choice and the filter bar.
 #include <QWidget>
 
 #include <functional>
@@ -22,7 +23,8 @@ class QueryModel;
 namespace velmora::backoffice {
 
 // Asks the name of a new menu or of a copy, proposing one; nothing when cancelled.
-using MenuNameQuestion = std::function<std::optional<std::string>(const QString& title, const QString& proposed)>;
+using MenuNameQuestion =
+    std::function<std::optional<std::string>(const QString& title, const QString& proposed)>;
 
 // Module 17, "Меню": the lines of the menu chosen above the list (the first in name order at first),
 // filtered by code and name, in the data grid sorted by code; a line without a stock item is red.
@@ -63,7 +65,6 @@ private:
     void fillMenus(std::optional<int> selected = std::nullopt);
     std::optional<int> currentLineId() const;
     void runEditor(std::optional<int> lineId);
-    template <class Work> void telling(Work&& work);
 
     db::Transaction& m_tr;
     Prompter& m_prompter;

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/core/TypedNumber.h"
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/TypedNumber.h"
 
 namespace velmora::recipes {
 
@@ -35,11 +35,7 @@ const NumberRule& ruleOf(RecipeNumber what) {
 
 Decimal parseRecipeNumber(RecipeNumber what, const std::string& text) {
     const NumberRule& rule = ruleOf(what);
-    try {
-        return backoffice::readTypedNumber(rule.caption, text, {rule.decimals, rule.lowest, rule.highest});
-    } catch (const backoffice::MasterRefused& refused) {
-        throw RecipeRefused(refused.what());
-    }
+    return backoffice::readTypedNumber(rule.caption, text, {rule.decimals, rule.lowest, rule.highest});
 }
 
 std::string formatRecipeNumber(RecipeNumber what, const Decimal& value) {

@@ -3,29 +3,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "backoffice/base/core/UnitOfWork.h"
 #include "common/DateTime.h"
 #include "common/Decimal.h"
 
 namespace velmora::recipes {
 
+using backoffice::SaveConflict;
+using backoffice::SaveRefused;
 using common::Decimal;
-
-// What the recipe card refuses to take or to save: the message says why; nothing was written.
-class RecipeRefused : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Another session changed or deleted the recipe or one of its components since the card loaded it.
-class RecipeConflict : public RecipeRefused {
-public:
-    using RecipeRefused::RecipeRefused;
-};
 
 // The numbers typed into the card, each with its caption, decimals and range.
 enum class RecipeNumber { Gross, Treatment1, Treatment2, Base, SellPrice, MarkUp, MaxDiscount };
 
-// Reads a typed number ("" is 0; a comma is a decimal point). RecipeRefused when it has letters, is
+// Reads a typed number ("" is 0; a comma is a decimal point). SaveRefused when it has letters, is
 // negative where that makes no sense, has more decimals than its column keeps or is out of its range.
 Decimal parseRecipeNumber(RecipeNumber what, const std::string& text);
 // How the card shows a number of that kind.

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "backoffice/stock/core/PluCompletion.h"
+#include "backoffice/base/core/PluCompletion.h"
 #include "db/Error.h"
 #include "db/Statement.h"
 
@@ -65,7 +65,7 @@ void RecipeCard::open(int recipeId) {
     for (const std::string& column : writtenColumns())
         sql += ", " + column;
     const auto row = db::query01(m_tr, sql + " from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 1", recipeId);
-    if (!row) throw RecipeConflict("Рецептата е изтрита от друг потребител.");
+    if (!row) throw SaveConflict("Рецептата е изтрита от друг потребител.");
     m_id = recipeId;
     m_loadedHeader.clear();
     for (const std::string& column : writtenColumns())
@@ -213,22 +213,22 @@ void RecipeCard::refuseLoopThrough(int componentId) const {
     std::string shown = "„" + m_header.name + "“";
     for (int step : *path)
         shown += " → „" + (step == *m_id ? m_header.name : nameOf(step)) + "“";
-    throw RecipeRefused("Рецептата не може да съдържа сама себе си: " + shown + ".");
+    throw SaveRefused("Рецептата не може да съдържа сама себе си: " + shown + ".");
 }
 
 RecipeCard::Added RecipeCard::addComponent(int stockId) {
-    if (!m_id) throw RecipeRefused("Запишете рецептата, преди да добавяте съставки.");
+    if (!m_id) throw SaveRefused("Запишете рецептата, преди да добавяте съставки.");
     if (stockId == *m_id) return Added::Itself;
     if (std::any_of(m_components.begin(), m_components.end(),
                     [&](const auto& c) { return c.stockId == stockId; }))
-        throw RecipeRefused("Стоката вече е в рецептата.");
+        throw SaveRefused("Стоката вече е в рецептата.");
     const auto row =
         db::query01(m_tr,
                     "select s.FLD_PLU, s.FLD_NAME, s.FLD_DOST_PR, s.FLD_RECIPE, s.FLD_BASE, "
                     "m.FLD_SNAME from TBL_STOKI s left join TBL_MERKI m on m.FLD_ID = s.FLD_MEASURE "
                     "where s.FLD_ID = ?",
                     stockId);
-    if (!row) throw RecipeRefused("Стоката е изтрита от друг потребител.");
+    if (!row) throw SaveRefused("Стоката е изтрита от друг потребител.");
     RecipeComponent c;
     c.stockId = stockId;
     c.recipe = row->get<std::int32_t>("FLD_RECIPE") != 0;
@@ -258,13 +258,13 @@ void RecipeCard::completePlu() {
             m_header.plu =
                 backoffice::completePlu(m_tr, everyStockItem(), m_header.plu, m_settings.pluLength);
         } catch (const std::length_error&) {
-            throw RecipeRefused("Няма свободен код, който започва с „" + m_header.plu + "“.");
+            throw SaveRefused("Няма свободен код, който започва с „" + m_header.plu + "“.");
         }
         return;
     }
     const bool changed = isNew() || m_loadedHeader.front().asString() != m_header.plu;
     if (changed && backoffice::pluTaken(m_tr, everyStockItem(), m_header.plu, true, m_id.value_or(0)))
-        throw RecipeRefused("Съществуващ код");
+        throw SaveRefused("Съществуващ код");
 }
 
 void RecipeCard::writeHeader() {
@@ -311,7 +311,7 @@ void RecipeCard::writeHeader() {
     }
     db::Statement update(m_tr, "update TBL_STOKI set " + sets + "FLD_NOTE = ?" + where);
     update.executeWith(params);
-    if (update.rowsAffected() == 0) throw RecipeConflict(ConflictText);
+    if (update.rowsAffected() == 0) throw SaveConflict(ConflictText);
 }
 
 void RecipeCard::writeComponents() {
@@ -338,13 +338,13 @@ void RecipeCard::writeComponents() {
                                        asLoaded);
         update.execute(c.gross, c.treat1, c.out1, c.treat2, c.net, componentCost(c), *m_id, c.stockId,
                        was.gross, was.treat1, was.treat2);
-        if (update.rowsAffected() == 0) throw RecipeConflict(ConflictText);
+        if (update.rowsAffected() == 0) throw SaveConflict(ConflictText);
         loaded.erase(before);
     }
     for (const auto& [stockId, was] : loaded) {
         db::Statement remove(m_tr, "delete from TBL_STOCKITEMS" + asLoaded);
         remove.execute(*m_id, stockId, was->gross, was->treat1, was->treat2);
-        if (remove.rowsAffected() == 0) throw RecipeConflict(ConflictText);
+        if (remove.rowsAffected() == 0) throw SaveConflict(ConflictText);
     }
 }
 
@@ -352,27 +352,32 @@ void RecipeCard::save() {
     const bool wasNew = isNew();
     // A price far above an almost empty cost gives a mark-up its column cannot hold.
     if (m_header.markUp.abs() > Decimal::fromString("999999.99"))
-        throw RecipeRefused("„Надценка“ " + m_header.markUp.toString(2) +
-                            " % е твърде голяма: проверете цената и съставките.");
+        throw SaveRefused("„Надценка“ " + m_header.markUp.toString(2) +
+                          " % е твърде голяма: проверете цената и съставките.");
     try {
-        completePlu();
-        // The history the database keeps names who changed a gross quantity.
-        db::query1(m_tr, "select rdb$set_context('USER_SESSION', 'VELMORA_USER', ?) as X from rdb$database",
-                   m_settings.userId);
-        if (!wasNew)
-            for (const RecipeComponent& c : m_components)
-                if (c.recipe) refuseLoopThrough(c.stockId); // another session may have made one meanwhile
-        writeHeader();
-        if (!wasNew) writeComponents();
-        m_tr.commitRetaining();
-    } catch (const db::Error& e) {
-        m_tr.rollbackRetaining();
-        if (wasNew) m_id.reset();
-        if (e.kind() == db::Error::Kind::UpdateConflict || e.kind() == db::Error::Kind::ConstraintViolation)
-            throw RecipeConflict(ConflictText);
-        throw;
+        backoffice::UnitOfWork(m_tr).write(
+            [&] {
+                try {
+                    completePlu();
+                    // The history the database keeps names who changed a gross quantity.
+                    db::query1(
+                        m_tr,
+                        "select rdb$set_context('USER_SESSION', 'VELMORA_USER', ?) as X from rdb$database",
+                        m_settings.userId);
+                    if (!wasNew)
+                        for (const RecipeComponent& c : m_components)
+                            if (c.recipe)
+                                refuseLoopThrough(c.stockId); // another session may have made one meanwhile
+                    writeHeader();
+                    if (!wasNew) writeComponents();
+                } catch (const db::Error& e) {
+                    // a PLU or component another session stored meanwhile
+                    if (e.kind() == db::Error::Kind::ConstraintViolation) throw SaveConflict(ConflictText);
+                    throw;
+                }
+            },
+            ConflictText);
     } catch (...) {
-        m_tr.rollbackRetaining();
         if (wasNew) m_id.reset();
         throw;
     }

@@ -55,7 +55,7 @@ public:
 
     // A new recipe: "База" 1, the first measure and stand.
     void openNew();
-    // An existing recipe; RecipeConflict when it is gone.
+    // An existing recipe; SaveConflict when it is gone.
     void open(int recipeId);
     bool isNew() const { return !m_id; }
     std::optional<int> id() const { return m_id; }
@@ -67,7 +67,7 @@ public:
     RecipeTotals totals() const;
     Decimal cost() const { return totals().cost; }
 
-    // Typed into a component row; RecipeRefused for a number that is not one (nothing changes).
+    // Typed into a component row; SaveRefused for a number that is not one (nothing changes).
     void setComponentNumber(std::size_t row, RecipeNumber what, const std::string& text);
     // The sale price: the mark-up follows from it and the cost.
     void setSellPrice(const Decimal& price);
@@ -75,13 +75,13 @@ public:
     void setMarkUp(const Decimal& markUp);
 
     enum class Added { Component, Itself };
-    // Adds the stock item picked as a component (the recipe itself: nothing). RecipeRefused when the
+    // Adds the stock item picked as a component (the recipe itself: nothing). SaveRefused when the
     // recipe is not saved yet, the item is already a component, or the item contains this recipe.
     Added addComponent(int stockId);
     void removeComponent(std::size_t row);
 
-    // Validates and completes the PLU, writes header and components, commits. RecipeRefused ("Съществуващ
-    // код", a recipe that would contain itself) or RecipeConflict: nothing written. A new recipe becomes
+    // Validates and completes the PLU, writes header and components, commits. SaveRefused ("Съществуващ
+    // код", a recipe that would contain itself) or SaveConflict: nothing written. A new recipe becomes
     // an edit of the saved one.
     void save();
 

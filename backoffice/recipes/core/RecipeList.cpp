@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "db/Statement.h"
+
 namespace velmora::recipes {
 
 std::string recipeListSelect() {
@@ -23,6 +25,12 @@ db::SqlFilter recipeListWhere(const RecipeListFilter& filter) {
     else if (filter.group > 0)
         where.add("FLD_GROUP = ?", {filter.group});
     return where;
+}
+
+common::Decimal averageMarkup(db::Transaction& tr, const RecipeListFilter& filter) {
+    const db::SqlFilter where = recipeListWhere(filter);
+    return db::query1With(tr, "select avg(FLD_NADC) as A from TBL_STOKI" + where.where(), where.params())["A"]
+        .asDecimal();
 }
 
 } // namespace velmora::recipes

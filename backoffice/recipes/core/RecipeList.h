@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "common/Decimal.h"
 #include "db/SqlFilter.h"
+#include "db/Transaction.h"
 
 namespace velmora::recipes {
 
@@ -17,5 +19,7 @@ struct RecipeListFilter {
 // The recipes' select without a where (the grid sorts), and the where with bound values.
 std::string recipeListSelect();
 db::SqlFilter recipeListWhere(const RecipeListFilter& filter);
+// The average mark-up of the recipes the filter lists (the list's footer).
+common::Decimal averageMarkup(db::Transaction& tr, const RecipeListFilter& filter);
 
 } // namespace velmora::recipes

@@ -17,8 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/core/GroupTree.h"
-#include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/base/core/GroupTree.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/MasterPage.h"
 #include "common/DateFormat.h"
 #include "components/DataGrid.h"
 #include "db/Error.h"
@@ -84,15 +85,16 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     m_finished->setObjectName("finished");
     m_group->installEventFilter(this);
     m_subgroup->installEventFilter(this);
-    connect(m_group, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling) fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
-    });
-    connect(m_price, &QLineEdit::editingFinished, this, [this] {
-        couplingTyped(m_price, RecipeNumber::SellPrice, &RecipeHeader::sellPrice, &RecipeCard::setSellPrice);
-    });
-    connect(m_markUp, &QLineEdit::editingFinished, this, [this] {
-        couplingTyped(m_markUp, RecipeNumber::MarkUp, &RecipeHeader::markUp, &RecipeCard::setMarkUp);
-    });
+    connect(m_group, &QComboBox::currentIndexChanged, this, guard(m_prompter, [this] {
+                if (!m_filling) fillChoices(m_subgroup, m_card.subgroups(m_group->currentData().toInt()), -1);
+            }));
+    connect(m_price, &QLineEdit::editingFinished, this, guard(m_prompter, [this] {
+                couplingTyped(m_price, RecipeNumber::SellPrice, &RecipeHeader::sellPrice,
+                              &RecipeCard::setSellPrice);
+            }));
+    connect(m_markUp, &QLineEdit::editingFinished, this, guard(m_prompter, [this] {
+                couplingTyped(m_markUp, RecipeNumber::MarkUp, &RecipeHeader::markUp, &RecipeCard::setMarkUp);
+            }));
 
     auto* head = new QGridLayout;
     const auto place = [head](int row, int column, const QString& caption, QWidget* control) {
@@ -116,7 +118,7 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
                                                 tr("Обраб.1 %"), tr("Изход"), tr("Обраб.2 %"), tr("Нето"),
                                                 tr("Цена")});
     connect(m_componentRows, &QStandardItemModel::itemChanged, this,
-            [this](QStandardItem* item) { componentTyped(item->row(), item->column()); });
+            guard(m_prompter, [this](QStandardItem* item) { componentTyped(item->row(), item->column()); }));
     m_components = new components::DataGrid;
     m_components->setObjectName("components");
     m_components->setModel(m_componentRows);
@@ -145,7 +147,7 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
         auto* button = new QPushButton(caption);
         button->setObjectName(name);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, run);
+        connect(button, &QPushButton::clicked, this, guard(m_prompter, this, run));
         buttons->addWidget(button);
         return button;
     };
@@ -163,7 +165,7 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
 
     // F4 adds a component wherever the focus is, before a list box could take it for its popup.
     auto* addKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
-    connect(addKey, &QShortcut::activated, this, &TDlgCartonRecipe::addComponent);
+    connect(addKey, &QShortcut::activated, this, guard(m_prompter, this, &TDlgCartonRecipe::addComponent));
 
     showHeader();
     showComponents();
@@ -267,7 +269,7 @@ bool TDlgCartonRecipe::eventFilter(QObject* watched, QEvent* event) {
     const bool groupList = watched == m_group || watched == m_subgroup;
     if (groupList && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
-        addGroup(watched == m_subgroup);
+        backoffice::guarded(m_prompter, [&] { addGroup(watched == m_subgroup); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -299,7 +301,7 @@ void TDlgCartonRecipe::componentTyped(int row, int column) {
     try {
         m_card.setComponentNumber(static_cast<std::size_t>(row), what,
                                   m_componentRows->item(row, column)->text().toStdString());
-    } catch (const RecipeRefused& e) {
+    } catch (const SaveRefused& e) {
         m_prompter.message(e.what());
     }
     showComponents(); // the row as the card holds it: the new value, or the old one after a refusal
@@ -311,7 +313,7 @@ void TDlgCartonRecipe::couplingTyped(QLineEdit* edit, RecipeNumber what, Decimal
     try {
         const Decimal typed = parseRecipeNumber(what, edit->text().toStdString());
         if (typed != m_card.header().*held) (m_card.*take)(typed);
-    } catch (const RecipeRefused& e) {
+    } catch (const SaveRefused& e) {
         m_prompter.message(e.what());
     }
     showPriceAndMarkUp();
@@ -332,7 +334,7 @@ bool TDlgCartonRecipe::readHeader() {
             m_card.setSellPrice(price);
         else if (markUp != h.markUp)
             m_card.setMarkUp(markUp);
-    } catch (const RecipeRefused& e) {
+    } catch (const SaveRefused& e) {
         m_prompter.message(e.what());
         return false;
     }
@@ -352,11 +354,11 @@ void TDlgCartonRecipe::save() {
     const bool wasNew = m_card.isNew();
     try {
         m_card.save();
-    } catch (const RecipeConflict& e) {
+    } catch (const SaveConflict& e) {
         m_prompter.message(e.what());
         if (!wasNew) reject();
         return;
-    } catch (const RecipeRefused& e) {
+    } catch (const SaveRefused& e) {
         m_prompter.message(e.what()); // the PLU or the components: put right and save again
         showHeader();
         return;

@@ -1,11 +1,12 @@
 #pragma once
 
+// The recipe card ("Рецепти"), over RecipeCard.
 #include <functional>
 #include <optional>
 #include <QDialog>
 
+#include "backoffice/base/core/Prompter.h"
 #include "backoffice/recipes/core/RecipeCard.h"
-#include "backoffice/shell/core/Prompter.h"
 
 class QCheckBox;
 class QComboBox;

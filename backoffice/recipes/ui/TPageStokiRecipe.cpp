@@ -11,10 +11,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/core/GroupTree.h"
+#include "backoffice/base/core/GroupTree.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/PageKit.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
-#include "db/Statement.h"
 
 namespace velmora::recipes {
 
@@ -65,34 +66,30 @@ TPageStokiRecipe::TPageStokiRecipe(db::Transaction& trans, backoffice::Prompter&
     m_grid->setModel(m_model);
     m_grid->view().setColumnHidden(IdColumn, true);
 
-    connect(m_plu, &QLineEdit::textChanged, this, &TPageStokiRecipe::refresh);
-    connect(m_name, &QLineEdit::textChanged, this, &TPageStokiRecipe::refresh);
-    connect(m_anywhere, &QCheckBox::toggled, this, &TPageStokiRecipe::refresh);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int id = item->data(0, Qt::UserRole).toInt();
-        const bool subgroup = item->parent() && item->parent()->parent();
-        m_filter.group = subgroup ? 0 : id;
-        m_filter.subgroup = subgroup ? id : 0;
-        refresh();
-    });
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, &TPageStokiRecipe::openCurrent);
+    connect(m_plu, &QLineEdit::textChanged, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
+    connect(m_name, &QLineEdit::textChanged, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
+    connect(m_anywhere, &QCheckBox::toggled, this, guard(m_prompter, this, &TPageStokiRecipe::refresh));
+    connect(m_tree, &QTreeWidget::itemClicked, this, guard(m_prompter, [this](QTreeWidgetItem* item, int) {
+                const int id = item->data(0, Qt::UserRole).toInt();
+                const bool subgroup = item->parent() && item->parent()->parent();
+                m_filter.group = subgroup ? 0 : id;
+                m_filter.subgroup = subgroup ? id : 0;
+                refresh();
+            }));
+    connect(&m_grid->view(), &QTableView::doubleClicked, this,
+            guard(m_prompter, this, &TPageStokiRecipe::openCurrent));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(tr("Код")));
     bar->addWidget(m_plu);
     bar->addWidget(m_name, 1);
     bar->addWidget(m_anywhere);
-    const auto addButton = [&](const char* name, const QString& caption, auto run) {
-        auto* button = new QPushButton(caption);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, run);
-        bar->addWidget(button);
-    };
-    addButton("filter", tr("Филтър"), [] {}); // the recipes have no filter dialog of their own
-    addButton("search", tr("Търси"), &TPageStokiRecipe::refresh);
-    addButton("new", tr("Нова"), &TPageStokiRecipe::addNew);
-    addButton("print", tr("Печат"), &TPageStokiRecipe::print);
-    addButton("export", tr("E"), &TPageStokiRecipe::exportList);
+    addPageButtons(*bar, *this, m_prompter,
+                   {{"filter", tr("Филтър"), [] {}}, // the recipes have no filter dialog of their own
+                    {"search", tr("Търси"), [this] { refresh(); }},
+                    {"new", tr("Нова"), [this] { addNew(); }},
+                    {"print", tr("Печат"), [this] { print(); }},
+                    {"export", tr("E"), [this] { exportList(); }}});
 
     auto* right = new QVBoxLayout;
     right->addLayout(bar);
@@ -101,16 +98,12 @@ TPageStokiRecipe::TPageStokiRecipe(db::Transaction& trans, backoffice::Prompter&
     layout->addWidget(m_tree);
     layout->addLayout(right, 1);
 
-    const auto onKey = [this](Qt::Key key, auto run) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, run);
-    };
-    onKey(Qt::Key_F3, &TPageStokiRecipe::openCurrent);
-    onKey(Qt::Key_F4, [] {}); // taken here, so that nothing behind the page acts on it
-    onKey(Qt::Key_F5, &TPageStokiRecipe::refresh);
-    onKey(Qt::Key_F6, &TPageStokiRecipe::clearFilters);
-    onKey(Qt::Key_F7, &TPageStokiRecipe::print);
+    addPageKeys(*this, m_prompter,
+                {{Qt::Key_F3, [this] { openCurrent(); }},
+                 {Qt::Key_F4, [] {}}, // taken here, so that nothing behind the page acts on it
+                 {Qt::Key_F5, [this] { refresh(); }},
+                 {Qt::Key_F6, [this] { clearFilters(); }},
+                 {Qt::Key_F7, [this] { print(); }}});
 
     fillTree();
     m_grid->view().horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder); // by PLU
@@ -141,10 +134,8 @@ void TPageStokiRecipe::refresh() {
     const db::SqlFilter where = recipeListWhere(m_filter);
     try {
         m_model->setQuery(recipeListSelect() + where.where(), where.params());
-        const auto average =
-            db::query1With(m_tr, "select avg(FLD_NADC) as A from TBL_STOKI" + where.where(), where.params());
         std::vector<QString> footer(IdColumn + 1);
-        footer[5] = QString::fromStdString(average["A"].asDecimal().toString(2));
+        footer[5] = QString::fromStdString(averageMarkup(m_tr, m_filter).toString(2));
         m_grid->setFooterTexts(footer);
     } catch (const std::exception& e) {
         m_prompter.message(e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+// The recipes' list page, the second tab of the stock module.
 #include <functional>
 #include <optional>
 #include <QWidget>

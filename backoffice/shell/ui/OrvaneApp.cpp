@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/ui/PrompterDialogs.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
 #include "components/StopSignals.h"
 #include "db/Engine.h"
@@ -31,10 +31,9 @@ int runOrvane(int argc, char** argv) {
     components::StopSignals stop; // SIGTERM, SIGINT and SIGHUP end Orvane as its exit does
 
     // One copy per user: a second start ends quietly.
-    QLockFile instance(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(
-        "velmora-orvane-" + qEnvironmentVariable("USER") + ".lock"));
-    if (!instance.tryLock(0))
-        return 0;
+    QLockFile instance(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                           .filePath("velmora-orvane-" + qEnvironmentVariable("USER") + ".lock"));
+    if (!instance.tryLock(0)) return 0;
 
     const QString folder = QApplication::applicationDirPath() + '/';
     const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "backoffice/stock/ui/StockViews.h"
+#include "backoffice/base/core/ModuleContext.h"
 
 class QWidget;
 
@@ -13,23 +13,23 @@ namespace velmora::backoffice {
 class OrvaneShell;
 class TDlgChoiceStoka;
 
-// The stock windows of one connected firm wired to each other: the goods list with the recipe list in its
-// second tab, the menus, the cards, and the one item choice whose filters last while the firm stays
-// connected (the menus and the recipes pick their items through it).
+// What the modules of one connected firm reach of each other: the one item choice whose filters last
+// while the firm stays connected (the menus and the recipes pick their items through it), the recipe
+// card, the contractors' choice; handed to each module in its context.
 class StockWindows {
 public:
     StockWindows(OrvaneShell& shell, Prompter& prompter, QWidget* window);
     ~StockWindows();
 
-    QWidget* stockFrame(QWidget* parent); // module 1
-    QWidget* menuFrame(QWidget* parent);  // module 17
+    // The context of a module shown now: the connection, the settings, the user, the choosers.
+    ModuleContext context();
 
 private:
-    StockContext context();
     // An item or recipe picked by the user; a card opened from the choice ("Преглед") picks through a
     // choice of its own, as the shared one is still open under it.
     std::optional<int> choose();
     bool openRecipe(int recipeId);
+    std::optional<int> chooseContractor(int type);
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

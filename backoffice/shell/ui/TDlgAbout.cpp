@@ -1,6 +1,6 @@
 #include "backoffice/shell/ui/TDlgAbout.h"
 
-#include "backoffice/shell/ui/DialogParts.h"
+#include "backoffice/base/ui/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #pragma once
 
+// The "about" dialog.
 #include <QDialog>
 
 namespace velmora::backoffice {

@@ -1,6 +1,6 @@
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 
-#include "backoffice/shell/ui/DialogParts.h"
+#include "backoffice/base/ui/DialogParts.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -11,14 +11,15 @@ namespace velmora::backoffice {
 
 const std::vector<std::pair<QString, int>>& TDlgChoiceFont::charSetCodes() {
     static const std::vector<std::pair<QString, int>> codes = {
-        {"ANSI_CHARSET", 0},     {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2}, {"BALTIC_CHARSET", 186},
+        {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},      {"SYMBOL_CHARSET", 2}, {"BALTIC_CHARSET", 186},
         {"RUSSIAN_CHARSET", 204}, {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
     };
     return codes;
 }
 
 TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), m_shell(shell), m_prompter(prompter), m_fonts(new QListWidget(this)), m_charSets(new QComboBox(this)) {
+    : QDialog(parent), m_shell(shell), m_prompter(prompter), m_fonts(new QListWidget(this)),
+      m_charSets(new QComboBox(this)) {
     dragAnywhere(this);
     setWindowTitle(tr("Избор на шрифт"));
     const FontSettings& current = shell.settings().font;
@@ -41,10 +42,8 @@ TDlgChoiceFont::TDlgChoiceFont(OrvaneShell& shell, Prompter& prompter, QWidget* 
 
 void TDlgChoiceFont::save() {
     FontSettings font = m_shell.settings().font;
-    if (m_fonts->currentItem())
-        font.name = m_fonts->currentItem()->text().toStdString();
-    if (m_charSets->currentIndex() >= 0)
-        font.charSet = m_charSets->currentData().toInt();
+    if (m_fonts->currentItem()) font.name = m_fonts->currentItem()->text().toStdString();
+    if (m_charSets->currentIndex() >= 0) font.charSet = m_charSets->currentData().toInt();
     m_shell.saveFont(font);
 }
 

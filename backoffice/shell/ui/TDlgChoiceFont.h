@@ -1,9 +1,10 @@
 #pragma once
 
+// The program font's dialog ("Избор на шрифт").
 #include <QDialog>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,6 +1,6 @@
 #include "backoffice/shell/ui/TDlgFirmData.h"
 
-#include "backoffice/shell/ui/DialogParts.h"
+#include "backoffice/base/ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,10 +21,18 @@ struct Label {
 
 const std::map<std::string, Label>& labels() {
     static const std::map<std::string, Label> all = {
-        {"Name", {"Име", false}},           {"Town", {"Град", false}},          {"Address", {"Адрес", false}},
-        {"MOL", {"МОЛ", false}},            {"VATNum", {"Данъчен №", false}},   {"Bulstat", {"БУЛСТАТ", false}},
-        {"Place", {"Място на и-не", false}}, {"BName", {"Банка", true}},         {"BAcc", {"Сметка", true}},
-        {"BCode", {"Код", true}},           {"BNameVAT", {"Банка ДДС", true}},  {"BAccVAT", {"Сметка ДДС", true}},
+        {"Name", {"Име", false}},
+        {"Town", {"Град", false}},
+        {"Address", {"Адрес", false}},
+        {"MOL", {"МОЛ", false}},
+        {"VATNum", {"Данъчен №", false}},
+        {"Bulstat", {"БУЛСТАТ", false}},
+        {"Place", {"Място на и-не", false}},
+        {"BName", {"Банка", true}},
+        {"BAcc", {"Сметка", true}},
+        {"BCode", {"Код", true}},
+        {"BNameVAT", {"Банка ДДС", true}},
+        {"BAccVAT", {"Сметка ДДС", true}},
         {"BCodeVAT", {"Код ДДС", true}},
     };
     return all;
@@ -33,7 +41,8 @@ const std::map<std::string, Label>& labels() {
 } // namespace
 
 TDlgFirmData::TDlgFirmData(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), m_shell(shell), m_prompter(prompter), m_vatReg(new QCheckBox(tr("Регистрирана по ДДС"), this)) {
+    : QDialog(parent), m_shell(shell), m_prompter(prompter),
+      m_vatReg(new QCheckBox(tr("Регистрирана по ДДС"), this)) {
     dragAnywhere(this);
     setWindowTitle(tr("Данни на фирмата"));
     const FirmData& firm = shell.firmData();

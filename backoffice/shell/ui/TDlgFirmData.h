@@ -1,12 +1,13 @@
 #pragma once
 
+// The firm record's dialog ("Данни на фирмата").
 #include <QDialog>
 
 #include <map>
 #include <string>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 
 class QCheckBox;
 class QLineEdit;

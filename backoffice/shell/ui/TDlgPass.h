@@ -1,8 +1,9 @@
 #pragma once
 
+// The log-in dialog of a back-office user.
 #include <QDialog>
 
-#include "backoffice/shell/core/OrvaneShell.h"
+#include "backoffice/base/core/OrvaneShell.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "backoffice/shell/ui/DialogParts.h"
+#include "backoffice/base/ui/DialogParts.h"
 
 namespace velmora::backoffice {
 
@@ -13,7 +13,9 @@ namespace {
 
 using devices::ScannerSettings;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 std::vector<std::string> baudRateTexts() {
     std::vector<std::string> texts;
@@ -30,7 +32,8 @@ int indexOf(const std::vector<std::string>& choices, const std::string& value) {
 
 TDlgScanner::TDlgScanner(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Tool), m_shell(shell), m_stored(shell.scanner()),
-      m_port(choiceBox("Port", ScannerSettings::portChoices(), indexOf(ScannerSettings::portChoices(), m_stored.port))),
+      m_port(choiceBox("Port", ScannerSettings::portChoices(),
+                       indexOf(ScannerSettings::portChoices(), m_stored.port))),
       m_parity(choiceBox("Parity", ScannerSettings::parityChoices(), m_stored.parity)),
       m_stopBits(choiceBox("StopBits", ScannerSettings::stopBitsChoices(), m_stored.stopBits)),
       m_byteSize(choiceBox("ByteSize", ScannerSettings::byteSizeChoices(),
@@ -76,8 +79,7 @@ void TDlgScanner::save() {
         edited.port = m_port->currentText().trimmed().toStdString();
     edited.parity = chosenIndex(*m_parity, m_stored.parity);
     edited.stopBits = chosenIndex(*m_stopBits, m_stored.stopBits);
-    if (m_byteSize->currentIndex() >= 0)
-        edited.byteSize = m_byteSize->currentText().toStdString();
+    if (m_byteSize->currentIndex() >= 0) edited.byteSize = m_byteSize->currentText().toStdString();
     edited.setBaudRateIndex(chosenIndex(*m_baudRate, m_stored.baudRateIndex()));
     edited.prefix = m_prefix->text().toStdString();
     edited.suffix = m_suffix->text().toStdString();

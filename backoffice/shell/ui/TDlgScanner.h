@@ -1,9 +1,10 @@
 #pragma once
 
+// The barcode scanner's settings dialog ("Скенер").
 #include <QDialog>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 
 class QComboBox;
 class QLineEdit;

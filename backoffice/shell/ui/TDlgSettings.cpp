@@ -16,7 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "backoffice/shell/ui/DialogParts.h"
+#include "backoffice/base/ui/DialogParts.h"
+#include "backoffice/base/ui/Guard.h"
 #include "common/DateFormat.h"
 #include "devices/TMatrixPrn.h"
 
@@ -24,7 +25,9 @@ namespace velmora::backoffice {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QCheckBox* checkBox(const QString& caption, const QString& key, bool checked) {
     auto* box = new QCheckBox(caption);
@@ -112,8 +115,7 @@ void TPageSetGlobal::save(OrvaneSettings& s) const {
     s.roundVal = m_roundVal->value();
     // A format typed by hand into the file that is none of the three stays: an empty one would leave the
     // program without dates.
-    if (m_dataFormat->currentIndex() >= 0)
-        s.dataFormat = m_dataFormat->currentText().toStdString();
+    if (m_dataFormat->currentIndex() >= 0) s.dataFormat = m_dataFormat->currentText().toStdString();
 }
 
 // ---- "Доставки" ----
@@ -144,7 +146,8 @@ void TPageSetDost::save(OrvaneSettings& s) const {
 
 TPageSetSell::TPageSetSell() {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(idleGroup(tr("При запис"), {tr("Печат"), tr("Нова цена"), tr("Експорт везна"), tr("Изход")}));
+    layout->addWidget(
+        idleGroup(tr("При запис"), {tr("Печат"), tr("Нова цена"), tr("Експорт везна"), tr("Изход")}));
     layout->addWidget(idleGroup(tr("Анулиране"), {tr("Потвърждение"), tr("Изход")}));
     layout->addStretch();
 }
@@ -160,7 +163,7 @@ TPageSetReq::TPageSetReq(const OrvaneSettings& s, const FirmData& firm, Prompter
     auto* form = new QFormLayout(group);
     const auto reportRow = [&](const QString& caption, QLineEdit* edit) {
         QPushButton* dots = dotsButton("choose" + edit->objectName());
-        connect(dots, &QPushButton::clicked, this, [this, edit] { chooseReport(edit); });
+        connect(dots, &QPushButton::clicked, this, guard(m_prompter, [this, edit] { chooseReport(edit); }));
         form->addRow(caption, withChoiceButton(edit, dots));
     };
     reportRow(tr("Total"), m_total);
@@ -174,10 +177,9 @@ TPageSetReq::TPageSetReq(const OrvaneSettings& s, const FirmData& firm, Prompter
 }
 
 void TPageSetReq::chooseReport(QLineEdit* edit) {
-    const auto chosen =
-        m_prompter.chooseFile(tr("Избор на репорт").toStdString(), "Report files (*.prt);;All files (*)", m_reportFolder);
-    if (chosen && QFileInfo::exists(text(*chosen)))
-        edit->setText(QFileInfo(text(*chosen)).fileName());
+    const auto chosen = m_prompter.chooseFile(tr("Избор на репорт").toStdString(),
+                                              "Report files (*.prt);;All files (*)", m_reportFolder);
+    if (chosen && QFileInfo::exists(text(*chosen))) edit->setText(QFileInfo(text(*chosen)).fileName());
 }
 
 void TPageSetReq::save(OrvaneSettings& s) const {
@@ -221,10 +223,8 @@ TPageSetPrint::TPageSetPrint(const OrvaneSettings& s)
 
 void TPageSetPrint::choosePrinter() {
     TDlgChoicePrinter dialog(devices::installedPrinters(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (const auto name = dialog.chosen())
-        m_printer->setText(text(*name));
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (const auto name = dialog.chosen()) m_printer->setText(text(*name));
 }
 
 void TPageSetPrint::save(OrvaneSettings& s) const {
@@ -243,7 +243,9 @@ TPageSetBon::TPageSetBon(const OrvaneSettings& s) : m_void(checkBox(tr("Анул
     layout->addStretch();
 }
 
-void TPageSetBon::save(OrvaneSettings& s) const { s.bonVoid = m_void->isChecked(); }
+void TPageSetBon::save(OrvaneSettings& s) const {
+    s.bonVoid = m_void->isChecked();
+}
 
 // ---- "Избор на принтер" ----
 
@@ -262,15 +264,13 @@ TDlgChoicePrinter::TDlgChoicePrinter(const std::vector<std::string>& printers, Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    if (printers.empty())
-        layout->addWidget(new QLabel(tr("Няма инсталирани принтери.")));
+    if (printers.empty()) layout->addWidget(new QLabel(tr("Няма инсталирани принтери.")));
     layout->addWidget(m_printers);
     layout->addWidget(buttons);
 }
 
 std::optional<std::string> TDlgChoicePrinter::chosen() const {
-    if (result() != QDialog::Accepted || !m_printers->currentItem())
-        return std::nullopt;
+    if (result() != QDialog::Accepted || !m_printers->currentItem()) return std::nullopt;
     return m_printers->currentItem()->text().toStdString();
 }
 

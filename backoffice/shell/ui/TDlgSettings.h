@@ -1,13 +1,14 @@
 #pragma once
 
+// The settings dialog and its pages ("Глобални", "Доставки", ...).
 #include <QDialog>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 
 class QCheckBox;
 class QComboBox;

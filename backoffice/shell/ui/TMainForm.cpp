@@ -8,8 +8,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/ui/MasterPage.h"
-#include "backoffice/shell/core/Modules.h"
+#include "backoffice/base/core/Modules.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/shell/ui/ModuleRegistry.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
@@ -23,7 +24,9 @@ namespace velmora::backoffice {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // What a module shows until it is built.
 QWidget* notAvailablePage(const Module& module, QWidget* parent) {
@@ -69,12 +72,12 @@ TMainForm::TMainForm(OrvaneShell& shell, Prompter& prompter, QWidget* parent)
 // The frame shown is a child of the window and goes with it.
 TMainForm::~TMainForm() = default;
 
-QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& caption, std::function<void()> run) {
+QAction* TMainForm::addAction(QMenu* menu, const QString& name, const QString& caption,
+                              std::function<void()> run) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { guarded(run); });
-    if (menu)
-        menu->addAction(action);
+    connect(action, &QAction::triggered, this, guard(m_prompter, std::move(run)));
+    if (menu) menu->addAction(action);
     m_actions[name] = action;
     return action;
 }
@@ -92,8 +95,7 @@ void TMainForm::buildMenus() {
     auto* settings = new QMenu(tr("Настройки"), this);
     addAction(settings, "font", tr("Шрифт"), [this] {
         TDlgChoiceFont dialog(m_shell, m_prompter, this);
-        if (dialog.exec() == QDialog::Accepted)
-            applyFont();
+        if (dialog.exec() == QDialog::Accepted) applyFont();
     });
     auto* archive = new QMenu(tr("Архив"), this);
     addAction(archive, "archive", tr("Архивиране"), [this] { notYetAvailable(tr("Архивиране")); });
@@ -107,7 +109,8 @@ void TMainForm::buildMenus() {
     addAction(adminFile, "close", tr("Затвори"), [this] { logOut(); });
     adminFile->addAction(m_actions["exit"]);
     auto module = [this](QMenu* menu, int number, const QString& caption) {
-        QAction* a = addAction(menu, QString("module%1").arg(number), caption, [this, number] { switchTo(number); });
+        QAction* a =
+            addAction(menu, QString("module%1").arg(number), caption, [this, number] { switchTo(number); });
         m_moduleActions[number] = a;
         return a;
     };
@@ -117,21 +120,22 @@ void TMainForm::buildMenus() {
     module(operations, 18, tr("Поръчки"));
     module(operations, 5, tr("Бонове"));
     auto* adminSettings = new QMenu(tr("Настройки"), this);
-    addAction(adminSettings, "firmData", tr("Данни на фирмата"), [this] {
-        TDlgFirmData(m_shell, m_prompter, this).exec();
-    });
+    addAction(adminSettings, "firmData", tr("Данни на фирмата"),
+              [this] { TDlgFirmData(m_shell, m_prompter, this).exec(); });
     adminSettings->addAction(m_actions["font"]);
     addAction(adminSettings, "preferences", tr("Предпочитания"), [this] {
         TDlgSettings(m_shell, m_prompter, this).exec();
         applyDateFormat();
     });
-    addAction(adminSettings, "scanner", tr("Скенер"), [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
+    addAction(adminSettings, "scanner", tr("Скенер"),
+              [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
     addAction(adminHelp, "contents", tr("&Contents"), [] {});
     adminHelp->addAction(m_actions["about"]);
-    m_adminBar = {adminFile->menuAction(),     module(nullptr, 1, tr("Стоки")),   module(nullptr, 17, tr("Меню")),
-                  operations->menuAction(),    module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
-                  adminSettings->menuAction(), adminHelp->menuAction()};
+    m_adminBar = {adminFile->menuAction(),           module(nullptr, 1, tr("Стоки")),
+                  module(nullptr, 17, tr("Меню")),   operations->menuAction(),
+                  module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
+                  adminSettings->menuAction(),       adminHelp->menuAction()};
 }
 
 void TMainForm::showMainMenu() {
@@ -156,7 +160,9 @@ QAction* TMainForm::action(const QString& name) const {
     return found == m_actions.end() ? nullptr : found->second;
 }
 
-QString TMainForm::statusText(int panel) const { return m_panels.at(static_cast<std::size_t>(panel))->text(); }
+QString TMainForm::statusText(int panel) const {
+    return m_panels.at(static_cast<std::size_t>(panel))->text();
+}
 
 void TMainForm::chooseFirm(int firm) {
     try {
@@ -192,13 +198,11 @@ void TMainForm::logOut() {
 void TMainForm::switchTo(int number) {
     // The module shown keeps its frame and state; it only takes the keyboard back.
     if (number == m_shown) {
-        if (m_frame)
-            m_frame->setFocus();
+        if (m_frame) m_frame->setFocus();
         return;
     }
     const auto module = moduleByNumber(number);
-    if (!module)
-        return;
+    if (!module) return;
     if (!m_shell.mayOpen(number)) {
         m_prompter.message(tr("Нямате права за „%1“.").arg(text(module->caption).simplified()).toStdString());
         return;
@@ -215,15 +219,8 @@ void TMainForm::switchTo(int number) {
             m_prompter.message(e.what());
         }
     }
-    if (number == StockModule) {
-        m_frame = m_stock->stockFrame(m_client);
-    } else if (number == MenuModule) {
-        m_frame = m_stock->menuFrame(m_client);
-    } else {
-        m_frame = createNomenclatureFrame(number, m_shell.data().trans(), m_prompter, m_client);
-    }
-    if (!m_frame)
-        m_frame = notAvailablePage(*module, m_client);
+    m_frame = orvaneModules().create(number, m_stock->context(), m_client);
+    if (!m_frame) m_frame = notAvailablePage(*module, m_client);
     m_client->layout()->addWidget(m_frame);
     m_shown = number;
     m_frame->show();
@@ -245,14 +242,6 @@ void TMainForm::applyDateFormat() {
 
 void TMainForm::notYetAvailable(const QString& what) {
     m_prompter.message(tr("„%1“ още не е налично.").arg(what).toStdString());
-}
-
-void TMainForm::guarded(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const std::exception& e) {
-        m_prompter.message(e.what());
-    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+// Orvane's main window: the header band, the module shown, the menus and the status bar.
 #include <QMainWindow>
 
 #include <array>
@@ -7,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "backoffice/shell/core/OrvaneShell.h"
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/OrvaneShell.h"
+#include "backoffice/base/core/Prompter.h"
 #include "backoffice/shell/ui/StockWindows.h"
 
 class QLabel;
@@ -61,8 +62,6 @@ private:
     // The date format of the settings on every printout's header.
     void applyDateFormat();
     void notYetAvailable(const QString& what);
-    // Runs what a menu entry does; an error is shown, the window goes on.
-    void guarded(const std::function<void()>& run);
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

@@ -1,6 +1,6 @@
 #include "backoffice/stock/core/StockCard.h"
 
-#include "backoffice/stock/core/PluCompletion.h"
+#include "backoffice/base/core/PluCompletion.h"
 #include "db/Error.h"
 #include "db/Statement.h"
 
@@ -23,10 +23,14 @@ constexpr const char* LargestAmount = "999999999";
 constexpr const char* NegativeAmount = "-999999999";
 
 constexpr NumberRule numberRules[] = {
-    {"FLD_BQUAN", NegativeAmount, LargestAmount}, {"FLD_BSUMA", NegativeAmount, LargestAmount},
-    {"FLD_DOST_MIN", "0", LargestAmount},         {"FLD_DOST_MAX", "0", LargestAmount},
-    {"FLD_DOST_REQUEST", "0", LargestAmount},     {"FLD_DOST_PR", "0", LargestAmount},
-    {"FLD_NADC", "-99999", "99999"},              {"FLD_SELL_PR", "0", LargestAmount},
+    {"FLD_BQUAN", NegativeAmount, LargestAmount},
+    {"FLD_BSUMA", NegativeAmount, LargestAmount},
+    {"FLD_DOST_MIN", "0", LargestAmount},
+    {"FLD_DOST_MAX", "0", LargestAmount},
+    {"FLD_DOST_REQUEST", "0", LargestAmount},
+    {"FLD_DOST_PR", "0", LargestAmount},
+    {"FLD_NADC", "-99999", "99999"},
+    {"FLD_SELL_PR", "0", LargestAmount},
     {"FLD_MAX_DSC", "0", "100"},
 };
 
@@ -53,9 +57,9 @@ Decimal salePriceFor(const Decimal& deliveryPrice, const Decimal& markup) {
 }
 
 Decimal markupFor(const Decimal& salePrice, const Decimal& deliveryPrice) {
-    if (!(salePrice > Decimal()) || deliveryPrice.isZero())
-        return Decimal::fromUnits(0, 2);
-    return (Decimal::divide(salePrice * Decimal::fromInt(100), deliveryPrice, 6) - Decimal::fromInt(100)).rounded(2);
+    if (!(salePrice > Decimal()) || deliveryPrice.isZero()) return Decimal::fromUnits(0, 2);
+    return (Decimal::divide(salePrice * Decimal::fromInt(100), deliveryPrice, 6) - Decimal::fromInt(100))
+        .rounded(2);
 }
 
 const MasterTableDef& stockCardDef() {
@@ -122,7 +126,8 @@ void StockCard::openNew() {
         const auto row = db::query01(m_tr, sql);
         return row ? row->get<std::int32_t>("FLD_ID") : -1;
     };
-    m_values["FLD_MEASURE"] = firstId("select first 1 FLD_ID from TBL_MERKI where FLD_TYPE = 0 order by FLD_ID");
+    m_values["FLD_MEASURE"] =
+        firstId("select first 1 FLD_ID from TBL_MERKI where FLD_TYPE = 0 order by FLD_ID");
     m_values["FLD_STAND"] = firstId("select first 1 FLD_ID from TBL_STANDS order by FLD_ID");
     m_status = {};
     for (const MasterField& status : stockCardDef().status)
@@ -131,30 +136,29 @@ void StockCard::openNew() {
 
 const MasterField& StockCard::field(const std::string& column) const {
     for (const MasterField& f : stockCardDef().fields)
-        if (f.name == column)
-            return f;
+        if (f.name == column) return f;
     throw std::logic_error("the stock card has no field " + column);
 }
 
-const db::Value& StockCard::value(const std::string& column) const { return m_values.at(column); }
+const db::Value& StockCard::value(const std::string& column) const {
+    return m_values.at(column);
+}
 
 std::string StockCard::text(const std::string& column) const {
     return MasterTable::format(field(column), m_values.at(column));
 }
 
 std::string StockCard::shown(const std::string& column) const {
-    if (column == "FLD_AVR_PRICE" && isNew())
-        return text("FLD_DOST_PR");
+    if (column == "FLD_AVR_PRICE" && isNew()) return text("FLD_DOST_PR");
     for (const MasterField& f : stockCardDef().status)
-        if (f.name == column)
-            return MasterTable::format(f, m_status.at(column));
+        if (f.name == column) return MasterTable::format(f, m_status.at(column));
     throw std::logic_error("the stock card shows no " + column);
 }
 
 void StockCard::setText(const std::string& column, const std::string& typed) {
     const MasterField& f = field(column);
     if (column == pluColumn && typed.find_first_not_of("0123456789 ") != std::string::npos)
-        throw MasterRefused("„Код“: само цифри.");
+        throw SaveRefused("„Код“: само цифри.");
     if (f.kind != Kind::Decimal) {
         m_values[column] = MasterTable::parse(f, typed);
         return;
@@ -169,8 +173,7 @@ void StockCard::setText(const std::string& column, const std::string& typed) {
 }
 
 void StockCard::setId(const std::string& column, int id) {
-    if (field(column).kind != Kind::Integer)
-        throw std::logic_error(column + " is not a list");
+    if (field(column).kind != Kind::Integer) throw std::logic_error(column + " is not a list");
     m_values[column] = id;
 }
 
@@ -182,10 +185,10 @@ void StockCard::save() {
         try {
             plu = completePlu(m_tr, everyItem, plu, m_pluLength);
         } catch (const std::length_error& e) {
-            throw MasterRefused(e.what());
+            throw SaveRefused(e.what());
         }
     } else if ((isNew() || plu != m_loadedPlu) && pluTaken(m_tr, everyItem, plu, true, m_id)) {
-        throw MasterRefused("Съществуващ код");
+        throw SaveRefused("Съществуващ код");
     }
 
     MasterRecord edited = m_values;
@@ -198,18 +201,15 @@ void StockCard::save() {
         open(insertNew(edited));
         return;
     }
-    // A desk's sale holds the row until it commits, and the update then meets that newer version: it is
-    // tried again on it. Only the running columns changed, which the card neither writes nor checks.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            m_table.update(m_id, m_loaded, edited);
-            break;
-        } catch (const db::Error& e) {
-            if (!e.isRetryable() || attempt == 3)
-                throw;
-        }
-    }
+    // A desk's sale holds the row until it commits, and the update then meets that newer version: the
+    // table's update runs again on it. Only the running columns changed, which the card neither writes nor
+    // checks.
+    m_table.update(m_id, m_loaded, edited);
     open(m_id);
+}
+
+void StockCard::discard() {
+    UnitOfWork(m_tr).discard();
 }
 
 // Goods and recipes share one numbering, taken from STOKI_ID_GEN as the item is stored.
@@ -225,18 +225,13 @@ int StockCard::insertNew(const MasterRecord& edited) {
         marks += ", ?";
         params.push_back(value);
     }
-    int id = 0;
-    try {
-        id = static_cast<int>(db::nextValue(m_tr, "STOKI_ID_GEN"));
+    return UnitOfWork(m_tr).write([&] {
+        const int id = static_cast<int>(db::nextValue(m_tr, "STOKI_ID_GEN"));
         params[0] = id;
         db::Statement insert(m_tr, "insert into TBL_STOKI (" + names + ") values (" + marks + ")");
         insert.executeWith(params);
-        m_tr.commitRetaining();
-    } catch (...) {
-        m_tr.rollbackRetaining();
-        throw;
-    }
-    return id;
+        return id;
+    });
 }
 
 } // namespace velmora::backoffice

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "backoffice/masterdata/core/MasterTable.h"
+#include "backoffice/base/core/MasterTable.h"
 #include "common/Decimal.h"
 #include "db/Transaction.h"
 
@@ -22,12 +22,12 @@ const MasterTableDef& stockCardDef();
 // The stock card without widgets: loads one item (or a new one), takes what the user types with the
 // checks of each field, keeps the sale price and the mark-up coupled, assigns the PLU and saves.
 // An edit is written on the values loaded: when another session saved the same item meanwhile, the
-// save is refused with MasterConflict and nothing is written.
+// save is refused with SaveConflict and nothing is written.
 class StockCard {
 public:
     StockCard(db::Transaction& tr, int pluLength, int userId);
 
-    // Edit mode; MasterConflict when the item is gone.
+    // Edit mode; SaveConflict when the item is gone.
     void open(int id);
     // New mode: empty fields, the first measure and the first stand.
     void openNew();
@@ -37,7 +37,7 @@ public:
     // The text a field shows (numbers with the field's decimals).
     std::string text(const std::string& column) const;
     const db::Value& value(const std::string& column) const;
-    // Takes what was typed into a field; MasterRefused with the reason when it is not valid (nothing
+    // Takes what was typed into a field; SaveRefused with the reason when it is not valid (nothing
     // changes then). "%" sets the sale price, the sale price sets "%", and while a new item is entered
     // the delivery price is shown as its average price.
     void setText(const std::string& column, const std::string& typed);
@@ -48,9 +48,11 @@ public:
     // The opening balance can be typed only for a new item, and not when `EditBQuan` is 1.
     bool openingBalanceEditable(bool editBQuanSetting) const { return isNew() && !editBQuanSetting; }
 
-    // Completes a short PLU, refuses a taken one ("Съществуващ код", MasterRefused) and saves; a new
+    // Completes a short PLU, refuses a taken one ("Съществуващ код", SaveRefused) and saves; a new
     // item then becomes an edit of the item stored. A failed save leaves the card as it was.
     void save();
+    // Leaves the card without saving: nothing pending of it stays in the transaction.
+    void discard();
 
 private:
     const MasterField& field(const std::string& column) const;

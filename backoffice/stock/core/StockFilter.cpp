@@ -25,20 +25,18 @@ void addName(db::SqlFilter& filter, const std::string& typed, bool contains) {
 }
 
 void addId(db::SqlFilter& filter, const char* column, int id) {
-    if (id > 0)
-        filter.add(std::string(column) + " = ?", {id});
+    if (id > 0) filter.add(std::string(column) + " = ?", {id});
 }
 
 void addDate(db::SqlFilter& filter, const char* condition, const std::optional<common::Date>& date) {
-    if (date)
-        filter.add(condition, {*date});
+    if (date) filter.add(condition, {*date});
 }
 
 } // namespace
 
 bool StockDetailFilter::empty() const {
-    return trademark <= 0 && description <= 0 && measure <= 0 && !deliveredFrom && !deliveredTo && !soldFrom &&
-           !soldTo;
+    return trademark <= 0 && description <= 0 && measure <= 0 && !deliveredFrom && !deliveredTo &&
+           !soldFrom && !soldTo;
 }
 
 void StockDetailFilter::addTo(db::SqlFilter& filter) const {
@@ -61,7 +59,8 @@ db::SqlFilter StockListFilter::where() const {
     filter.add("FLD_ID > 0");
     filter.add("FLD_RECIPE = 0");
     filter.addStartsWith("FLD_PLU", withoutTrailingBlanks(plu));
-    static const char* const compared[] = {nullptr, "FLD_QUAN <> ?", "FLD_QUAN = ?", "FLD_QUAN > ?", "FLD_QUAN < ?"};
+    static const char* const compared[] = {nullptr, "FLD_QUAN <> ?", "FLD_QUAN = ?", "FLD_QUAN > ?",
+                                           "FLD_QUAN < ?"};
     if (comparison != Comparison::None)
         filter.add(compared[static_cast<int>(comparison)], {quantity.rounded(3)});
     addName(filter, name, nameContains);
@@ -76,8 +75,7 @@ db::SqlFilter StockListFilter::where() const {
 db::SqlFilter StockChoiceFilter::where() const {
     db::SqlFilter filter;
     filter.add("FLD_ID > 0");
-    if (kind >= 0)
-        filter.add("FLD_RECIPE = ?", {kind});
+    if (kind >= 0) filter.add("FLD_RECIPE = ?", {kind});
     filter.addStartsWith("FLD_PLU", withoutTrailingBlanks(plu));
     addName(filter, name, nameContains);
     addId(filter, "FLD_TRMARK", trademark);
@@ -89,13 +87,20 @@ db::SqlFilter StockChoiceFilter::where() const {
 
 StockTotals stockTotals(db::Transaction& tr, const StockListFilter& filter) {
     const db::SqlFilter where = filter.where();
-    const db::Row row = db::query1With(tr,
-                                       "select sum(FLD_QUAN) as QUAN, sum(FLD_QUAN * FLD_DOST_PR) as DOST, "
-                                       "sum(FLD_QUAN * FLD_SELL_PR) as SELL, avg(FLD_NADC) as NADC from TBL_STOKI" +
-                                           where.where(),
-                                       where.params());
-    return {row.get<common::Decimal>("QUAN"), row.get<common::Decimal>("DOST"), row.get<common::Decimal>("SELL"),
-            row.get<common::Decimal>("NADC")};
+    const db::Row row =
+        db::query1With(tr,
+                       "select sum(FLD_QUAN) as QUAN, sum(FLD_QUAN * FLD_DOST_PR) as DOST, "
+                       "sum(FLD_QUAN * FLD_SELL_PR) as SELL, avg(FLD_NADC) as NADC from TBL_STOKI" +
+                           where.where(),
+                       where.params());
+    return {row.get<common::Decimal>("QUAN"), row.get<common::Decimal>("DOST"),
+            row.get<common::Decimal>("SELL"), row.get<common::Decimal>("NADC")};
+}
+
+db::Value stockItemValue(db::Transaction& tr, const char* column, int id, const db::Value& recipe) {
+    return db::query1(tr,
+                      std::string("select ") + column + " from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = ?",
+                      id, recipe)[0];
 }
 
 } // namespace velmora::backoffice

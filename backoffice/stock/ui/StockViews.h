@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/ModuleContext.h"
+#include "backoffice/base/core/Prompter.h"
 #include "components/QueryModel.h"
 #include "db/Transaction.h"
-
 
 namespace velmora::backoffice {
 
@@ -26,6 +26,9 @@ struct StockContext {
     int roundLv = 2;
     std::function<bool(int recipeId)> openRecipe = {};
 };
+
+// The stock module's view of the context the shell hands in.
+StockContext stockContext(const ModuleContext& context);
 
 // A query model whose rows take a text colour (or background) from the row's values.
 class ColouredQueryModel : public components::QueryModel {

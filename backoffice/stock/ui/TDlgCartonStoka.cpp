@@ -17,10 +17,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/core/GroupTree.h"
-#include "backoffice/masterdata/core/NomenclaturePages.h"
-#include "backoffice/masterdata/ui/ComboFill.h"
-#include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/base/core/GroupTree.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/ui/ComboFill.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/MasterPage.h"
+#include "backoffice/stock/core/StockFilter.h"
 #include "components/DataGrid.h"
 #include "db/Error.h"
 
@@ -28,30 +30,32 @@ namespace velmora::backoffice {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-const char* const numberColumns[] = {"FLD_BQUAN",   "FLD_BSUMA",   "FLD_DOST_MIN", "FLD_DOST_MAX", "FLD_DOST_REQUEST",
-                                     "FLD_DOST_PR", "FLD_NADC",    "FLD_SELL_PR",  "FLD_MAX_DSC"};
-const char* const shownColumns[] = {"FLD_QUAN", "FLD_DQUAN", "FLD_SQUAN", "FLD_RQUAN", "FLD_SCRQUAN", "FLD_AVR_PRICE"};
+const char* const numberColumns[] = {"FLD_BQUAN",    "FLD_BSUMA",        "FLD_DOST_MIN",
+                                     "FLD_DOST_MAX", "FLD_DOST_REQUEST", "FLD_DOST_PR",
+                                     "FLD_NADC",     "FLD_SELL_PR",      "FLD_MAX_DSC"};
+const char* const shownColumns[] = {"FLD_QUAN",  "FLD_DQUAN",   "FLD_SQUAN",
+                                    "FLD_RQUAN", "FLD_SCRQUAN", "FLD_AVR_PRICE"};
 
 // Movement kinds as REP_STOCK_MOVE gives them: delivery, sales invoice, stock count, scrap, register sale.
 const QColor movementColours[] = {{128, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 128, 0}, {128, 0, 128}};
 
 // The entries of the card's lists (no "..." entry): ids and names.
 ChoiceList listOf(const std::string& column) {
-    if (column == "FLD_GROUP")
-        return ChoiceList::Groups;
-    if (column == "FLD_TRMARK")
-        return ChoiceList::Trademarks;
-    if (column == "FLD_DESCRIPT")
-        return ChoiceList::Descriptions;
-    if (column == "FLD_MEASURE")
-        return ChoiceList::Measures;
+    if (column == "FLD_GROUP") return ChoiceList::Groups;
+    if (column == "FLD_TRMARK") return ChoiceList::Trademarks;
+    if (column == "FLD_DESCRIPT") return ChoiceList::Descriptions;
+    if (column == "FLD_MEASURE") return ChoiceList::Measures;
     return ChoiceList::Stands;
 }
 
 // An item may have no group, subgroup, trademark or description: their lists start with "..." (id 0).
-bool mayBeNone(const std::string& column) { return column != "FLD_MEASURE" && column != "FLD_STAND"; }
+bool mayBeNone(const std::string& column) {
+    return column != "FLD_MEASURE" && column != "FLD_STAND";
+}
 
 // The stock columns keep -1 for none, the lists 0.
 void showId(QComboBox& list, int id) {
@@ -110,7 +114,8 @@ void TDlgCartonStoka::build() {
     addList("FLD_TRMARK", header, tr("Търговска марка"));
     addList("FLD_DESCRIPT", header, tr("Описание"));
     layout->addLayout(header);
-    connect(group, &QComboBox::currentIndexChanged, this, [this] { refillSubgroups(); });
+    connect(group, &QComboBox::currentIndexChanged, this,
+            guard(m_context.prompter, [this] { refillSubgroups(); }));
 
     m_tabs = new QTabWidget;
     auto* data = new QWidget;
@@ -127,7 +132,8 @@ void TDlgCartonStoka::build() {
     addEdit("FLD_BQUAN", opening, tr("Количество"));
     addEdit("FLD_BSUMA", opening, tr("Стойност"));
     QFormLayout* quantities = box(tr("Количество"));
-    const QString shownCaptions[] = {tr("Налично"), tr("Доставки"), tr("Продажби"), tr("Ревизия"), tr("Брак")};
+    const QString shownCaptions[] = {tr("Налично"), tr("Доставки"), tr("Продажби"), tr("Ревизия"),
+                                     tr("Брак")};
     for (int i = 0; i < 5; ++i) {
         auto* label = new QLabel;
         label->setObjectName(shownColumns[i]);
@@ -156,7 +162,9 @@ void TDlgCartonStoka::build() {
     m_vendors = new components::DataGrid;
     m_vendorModel = new ColouredQueryModel(
         m_context.tr,
-        {{tr("Дан. номер"), "FLD_VATNUM"}, {tr("Доставчик"), "FLD_NAME"}, {tr("Дата"), "FLD_DATA"},
+        {{tr("Дан. номер"), "FLD_VATNUM"},
+         {tr("Доставчик"), "FLD_NAME"},
+         {tr("Дата"), "FLD_DATA"},
          {tr("Цена"), "FLD_PRICE", m_context.roundLv}},
         {},
         [](const ColouredQueryModel&, int row) {
@@ -170,12 +178,15 @@ void TDlgCartonStoka::build() {
     m_movement = new components::DataGrid;
     m_movementModel = new ColouredQueryModel(
         m_context.tr,
-        {{tr("Контрагент"), "FNAME"}, {tr("Дата"), "FDATA"}, {tr("Количество"), "FQUAN", 3}, {tr("Цена"), "FPRICE", 3},
-         {"", "FTYPE"}, {"", "FTOTALQUAN"}},
+        {{tr("Контрагент"), "FNAME"},
+         {tr("Дата"), "FDATA"},
+         {tr("Количество"), "FQUAN", 3},
+         {tr("Цена"), "FPRICE", 3},
+         {"", "FTYPE"},
+         {"", "FTOTALQUAN"}},
         [](const ColouredQueryModel& model, int row) -> std::optional<QColor> {
             const auto kind = model.value(row, 4).asInt32();
-            if (kind < 0 || kind > 4)
-                return std::nullopt;
+            if (kind < 0 || kind > 4) return std::nullopt;
             return movementColours[kind];
         },
         {}, this);
@@ -183,7 +194,7 @@ void TDlgCartonStoka::build() {
     m_movement->view().setColumnHidden(4, true);
     m_movement->view().setColumnHidden(5, true);
     connect(m_movement->view().selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { showMovementTotal(); });
+            guard(m_context.prompter, [this] { showMovementTotal(); }));
     m_tabs->addTab(m_movement, tr("Движение"));
     layout->addWidget(m_tabs);
 
@@ -192,11 +203,11 @@ void TDlgCartonStoka::build() {
     save->setObjectName("save");
     buttons->addButton(tr("Отказ"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
     save->setDefault(true);
-    connect(save, &QPushButton::clicked, this, &TDlgCartonStoka::save);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        m_context.tr.rollbackRetaining();
-        reject();
-    });
+    connect(save, &QPushButton::clicked, this, guard(m_context.prompter, this, &TDlgCartonStoka::save));
+    connect(buttons, &QDialogButtonBox::rejected, this, guard(m_context.prompter, [this] {
+                m_card.discard();
+                reject();
+            }));
     layout->addWidget(buttons);
 
     for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT"})
@@ -206,13 +217,13 @@ void TDlgCartonStoka::build() {
         auto* edit = static_cast<QLineEdit*>(m_controls[column]);
         edit->setMinimumWidth(numberWidth);
         edit->setAlignment(Qt::AlignRight);
-        connect(edit, &QLineEdit::editingFinished, this, [this, column] { take(column); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                guard(m_context.prompter, [this, column] { take(column); }));
     }
 }
 
 void TDlgCartonStoka::loadLists() {
-    for (const char* column : {"FLD_GROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
-    {
+    for (const char* column : {"FLD_GROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"}) {
         auto& list = *static_cast<QComboBox*>(m_controls[column]);
         fillCombo(list, choiceRows(m_context.tr, listOf(column)), mayBeNone(column));
         showId(list, m_card.value(column).asInt32());
@@ -241,12 +252,9 @@ void TDlgCartonStoka::showValues() {
 }
 
 void TDlgCartonStoka::loadTabs() {
-    if (m_card.isNew())
-        return;
-    m_vendorModel->setQuery("select c.FLD_VATNUM, c.FLD_NAME, v.FLD_STOCK_ID, v.FLD_DATA, v.FLD_PRICE "
-                            "from TBL_CONTR c, TBL_VPRICE v where v.FLD_DOST = c.FLD_ID and v.FLD_STOCK_ID = ?",
-                            {m_card.id()});
-    m_movementModel->setQuery("select * from REP_STOCK_MOVE(?) order by FDATA desc, FTYPE", {m_card.id()});
+    if (m_card.isNew()) return;
+    m_vendorModel->setQuery(VendorPricesSelect, {m_card.id()});
+    m_movementModel->setQuery(StockMovementSelect, {m_card.id()});
     showMovementTotal();
 }
 
@@ -254,7 +262,8 @@ void TDlgCartonStoka::loadTabs() {
 void TDlgCartonStoka::showMovementTotal() {
     const QModelIndex current = m_movement->view().currentIndex();
     const bool shown = current.isValid() && current.row() < m_movementModel->rowCount();
-    const QString total = shown ? text(m_movementModel->value(current.row(), 5).asDecimal().toString(3)) : QString();
+    const QString total =
+        shown ? text(m_movementModel->value(current.row(), 5).asDecimal().toString(3)) : QString();
     m_movement->setFooterTexts({"", "", total, "", "", ""});
 }
 
@@ -262,7 +271,7 @@ bool TDlgCartonStoka::take(const std::string& column) {
     auto* edit = static_cast<QLineEdit*>(m_controls[column]);
     try {
         m_card.setText(column, edit->text().toStdString());
-    } catch (const MasterRefused& e) {
+    } catch (const SaveRefused& e) {
         m_context.prompter.message(e.what());
         edit->setText(text(m_card.text(column)));
         return false;
@@ -279,31 +288,30 @@ void TDlgCartonStoka::save() {
     try {
         for (const char* column : {"FLD_PLU", "FLD_NAME"})
             m_card.setText(column, static_cast<QLineEdit*>(m_controls[column])->text().toStdString());
-        for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
+        for (const char* column :
+             {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT", "FLD_MEASURE", "FLD_STAND"})
             m_card.setId(column, idShown(*static_cast<QComboBox*>(m_controls[column])));
-    } catch (const MasterRefused& e) {
+    } catch (const SaveRefused& e) {
         m_context.prompter.message(e.what());
         return;
     }
     for (const char* column : numberColumns)
-        if (!take(column))
-            return;
+        if (!take(column)) return;
     const bool wasNew = m_card.isNew();
     try {
         m_card.save();
-    } catch (const MasterConflict& e) {
+    } catch (const SaveConflict& e) {
         m_context.prompter.message(e.what());
         reject();
         return;
-    } catch (const MasterRefused& e) {
+    } catch (const SaveRefused& e) {
         // "Съществуващ код" and the like: nothing written, the card stays open.
         m_context.prompter.message(e.what());
         static_cast<QLineEdit*>(m_controls["FLD_PLU"])->setFocus();
         return;
     } catch (const std::exception& e) {
         m_context.prompter.message(e.what());
-        if (!wasNew)
-            reject();
+        if (!wasNew) reject();
         return;
     }
     if (!wasNew) {
@@ -319,7 +327,7 @@ bool TDlgCartonStoka::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
         for (const char* column : {"FLD_GROUP", "FLD_SUBGROUP", "FLD_TRMARK", "FLD_DESCRIPT"})
             if (watched == m_controls[column]) {
-                addListEntry(column);
+                guarded(m_context.prompter, [&] { addListEntry(column); });
                 return true;
             }
     }
@@ -331,15 +339,15 @@ bool TDlgCartonStoka::eventFilter(QObject* watched, QEvent* event) {
 void TDlgCartonStoka::addListEntry(const std::string& column) {
     auto* list = static_cast<QComboBox*>(m_controls[column]);
     const int group = idShown(*static_cast<QComboBox*>(m_controls["FLD_GROUP"]));
-    if (column == "FLD_SUBGROUP" && group <= 0)
-        return;
+    if (column == "FLD_SUBGROUP" && group <= 0) return;
     const bool grouped = column == "FLD_GROUP" || column == "FLD_SUBGROUP";
-    const MasterTableDef& def = grouped ? groupsPage() : column == "FLD_TRMARK" ? trademarksPage() : descriptionsPage();
+    const MasterTableDef& def = grouped                  ? groupsPage()
+                                : column == "FLD_TRMARK" ? trademarksPage()
+                                                         : descriptionsPage();
     MasterTable table(m_context.tr, def);
     MasterEditor editor(table, m_context.prompter, std::nullopt, this,
                         grouped ? GroupTree::placedUnder(column == "FLD_GROUP" ? 0 : group) : MasterRecord{});
-    if (editor.exec() != QDialog::Accepted || !editor.id())
-        return;
+    if (editor.exec() != QDialog::Accepted || !editor.id()) return;
     if (column == "FLD_SUBGROUP") {
         m_card.setId(column, *editor.id());
         refillSubgroups();
@@ -347,13 +355,11 @@ void TDlgCartonStoka::addListEntry(const std::string& column) {
     }
     fillCombo(*list, choiceRows(m_context.tr, listOf(column)), mayBeNone(column));
     showId(*list, *editor.id());
-    if (column == "FLD_GROUP")
-        refillSubgroups();
+    if (column == "FLD_GROUP") refillSubgroups();
 }
 
 bool openItemCard(const StockContext& context, int id, bool recipe, QWidget* parent) {
-    if (recipe)
-        return context.openRecipe && context.openRecipe(id);
+    if (recipe) return context.openRecipe && context.openRecipe(id);
     try {
         TDlgCartonStoka card(context, id, parent);
         return card.exec() == QDialog::Accepted;

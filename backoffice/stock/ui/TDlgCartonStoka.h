@@ -1,5 +1,6 @@
 #pragma once
 
+// The stock item's card ("Картон на стока"), over StockCard.
 #include <QDialog>
 
 #include <map>

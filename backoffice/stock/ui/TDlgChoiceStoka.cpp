@@ -12,7 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/ui/ComboFill.h"
+#include "backoffice/base/ui/ComboFill.h"
+#include "backoffice/base/ui/Guard.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "components/DataGrid.h"
 
@@ -69,11 +70,16 @@ TDlgChoiceStoka::TDlgChoiceStoka(const StockContext& context, QWidget* parent)
     m_grid = new components::DataGrid;
     m_model = new ColouredQueryModel(
         trans,
-        {{tr("Код"), "FLD_PLU"}, {tr("Наименование"), "FLD_NAME"}, {tr("Р"), "FLD_RECIPE"},
-         {tr("Количество"), "FLD_QUAN", 3}, {tr("Дост. цена"), "FLD_DOST_PR", 3}, {tr("Пр. цена"), "FLD_SELL_PR", 3},
+        {{tr("Код"), "FLD_PLU"},
+         {tr("Наименование"), "FLD_NAME"},
+         {tr("Р"), "FLD_RECIPE"},
+         {tr("Количество"), "FLD_QUAN", 3},
+         {tr("Дост. цена"), "FLD_DOST_PR", 3},
+         {tr("Пр. цена"), "FLD_SELL_PR", 3},
          {"ID", "FLD_ID"}},
         [](const ColouredQueryModel& model, int row) -> std::optional<QColor> {
-            return stockRowColour(model.value(row, Recipe).asInt32() != 0, model.value(row, Quantity).asDecimal(), true);
+            return stockRowColour(model.value(row, Recipe).asInt32() != 0,
+                                  model.value(row, Quantity).asDecimal(), true);
         },
         {}, this);
     m_grid->setModel(m_model);
@@ -87,23 +93,30 @@ TDlgChoiceStoka::TDlgChoiceStoka(const StockContext& context, QWidget* parent)
         buttons->addWidget(b);
         return b;
     };
-    connect(button("choose", tr("Избор")), &QPushButton::clicked, this, &TDlgChoiceStoka::pick);
-    connect(button("view", tr("Преглед")), &QPushButton::clicked, this, &TDlgChoiceStoka::viewCurrent);
-    connect(button("search", tr("Търси")), &QPushButton::clicked, this, &TDlgChoiceStoka::refresh);
+    connect(button("choose", tr("Избор")), &QPushButton::clicked, this,
+            guard(m_context.prompter, this, &TDlgChoiceStoka::pick));
+    connect(button("view", tr("Преглед")), &QPushButton::clicked, this,
+            guard(m_context.prompter, this, &TDlgChoiceStoka::viewCurrent));
+    connect(button("search", tr("Търси")), &QPushButton::clicked, this,
+            guard(m_context.prompter, this, &TDlgChoiceStoka::refresh));
     connect(button("cancel", tr("Отказ")), &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(buttons);
 
-    connect(m_group, &QComboBox::currentIndexChanged, this, [this] {
-        fillCombo(*m_subgroup, choiceRows(m_context.tr, ChoiceList::Subgroups, selectedId(*m_group)), true);
-        refresh();
-    });
+    connect(m_group, &QComboBox::currentIndexChanged, this, guard(m_context.prompter, [this] {
+                fillCombo(*m_subgroup, choiceRows(m_context.tr, ChoiceList::Subgroups, selectedId(*m_group)),
+                          true);
+                refresh();
+            }));
     for (QComboBox* combo : {m_subgroup, m_trademark, m_description, m_kind})
-        connect(combo, &QComboBox::currentIndexChanged, this, &TDlgChoiceStoka::refresh);
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                guard(m_context.prompter, this, &TDlgChoiceStoka::refresh));
     for (QLineEdit* edit : {m_plu, m_name})
-        connect(edit, &QLineEdit::textChanged, this, &TDlgChoiceStoka::refresh);
+        connect(edit, &QLineEdit::textChanged, this,
+                guard(m_context.prompter, this, &TDlgChoiceStoka::refresh));
     for (QCheckBox* box : {m_nameContains, m_code})
-        connect(box, &QCheckBox::toggled, this, &TDlgChoiceStoka::refresh);
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, &TDlgChoiceStoka::pick);
+        connect(box, &QCheckBox::toggled, this, guard(m_context.prompter, this, &TDlgChoiceStoka::refresh));
+    connect(&m_grid->view(), &QTableView::doubleClicked, this,
+            guard(m_context.prompter, this, &TDlgChoiceStoka::pick));
     m_name->installEventFilter(this);
     m_grid->view().installEventFilter(this);
     refresh();
@@ -127,9 +140,7 @@ StockChoiceFilter TDlgChoiceStoka::filter() const {
 void TDlgChoiceStoka::refresh() {
     const db::SqlFilter where = filter().where();
     try {
-        m_model->setQuery("select FLD_PLU, FLD_NAME, FLD_RECIPE, FLD_QUAN, FLD_DOST_PR, FLD_SELL_PR, FLD_ID from TBL_STOKI" +
-                              where.where(),
-                          where.params());
+        m_model->setQuery(StockChoiceSelect + where.where(), where.params());
         if (m_model->rowCount() && !m_grid->view().currentIndex().isValid())
             m_grid->view().setCurrentIndex(m_model->index(0, Name));
     } catch (const std::exception& e) {
@@ -146,57 +157,49 @@ std::optional<int> TDlgChoiceStoka::choose(int kind) {
         refresh();
     }
     m_name->setFocus();
-    if (exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (exec() != QDialog::Accepted) return std::nullopt;
     return currentId();
 }
 
 std::optional<int> TDlgChoiceStoka::currentId() const {
     const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
-        return std::nullopt;
+    if (!current.isValid() || current.row() >= m_model->rowCount()) return std::nullopt;
     return m_model->value(current.row(), Id).asInt32();
 }
 
 db::Value TDlgChoiceStoka::currentValue(const char* column) const {
     const auto id = currentId();
-    if (!id)
-        return {};
+    if (!id) return {};
     const db::Value recipe = m_model->value(m_grid->view().currentIndex().row(), Recipe);
-    return db::query1(m_context.tr, std::string("select ") + column + " from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = ?",
-                      *id, recipe)[0];
+    return stockItemValue(m_context.tr, column, *id, recipe);
 }
 
 void TDlgChoiceStoka::pick() {
-    if (currentId())
-        accept();
+    if (currentId()) accept();
 }
 
 void TDlgChoiceStoka::viewCurrent() {
     const auto id = currentId();
-    if (!id)
-        return;
+    if (!id) return;
     const bool recipe = m_model->value(m_grid->view().currentIndex().row(), Recipe).asInt32() != 0;
-    if (openItemCard(m_context, *id, recipe, this))
-        refresh();
+    if (openItemCard(m_context, *id, recipe, this)) refresh();
 }
 
 bool TDlgChoiceStoka::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == m_name && movesInTheList(key->key()) && key->key() != Qt::Key_Home && key->key() != Qt::Key_End) {
+    if (watched == m_name && movesInTheList(key->key()) && key->key() != Qt::Key_Home &&
+        key->key() != Qt::Key_End) {
         m_grid->view().setFocus();
         QApplication::sendEvent(&m_grid->view(), key);
         return true;
     }
     if (watched == &m_grid->view()) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            pick();
+            guarded(m_context.prompter, [this] { pick(); });
             return true;
         }
-        if (key->key() == Qt::Key_Escape || movesInTheList(key->key()))
-            return false;
+        if (key->key() == Qt::Key_Escape || movesInTheList(key->key())) return false;
         // Any other key continues the name.
         m_name->setFocus();
         QApplication::sendEvent(m_name, key);

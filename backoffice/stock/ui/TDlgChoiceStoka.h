@@ -1,5 +1,6 @@
 #pragma once
 
+// The stock items' choice dialog ("Избор на стока").
 #include <QDialog>
 
 #include <optional>

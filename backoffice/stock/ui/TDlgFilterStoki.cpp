@@ -8,7 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "backoffice/masterdata/ui/ComboFill.h"
+#include "backoffice/base/ui/ComboFill.h"
 #include "backoffice/stock/ui/StockViews.h"
 
 namespace velmora::backoffice {
@@ -16,8 +16,7 @@ namespace velmora::backoffice {
 namespace {
 
 std::optional<common::Date> dateOf(QCheckBox* set, QDateEdit* edit) {
-    if (!set->isChecked())
-        return std::nullopt;
+    if (!set->isChecked()) return std::nullopt;
     const QDate d = edit->date();
     return common::Date{d.year(), d.month(), d.day()};
 }

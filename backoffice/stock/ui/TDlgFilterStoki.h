@@ -1,5 +1,6 @@
 #pragma once
 
+// The goods list's further filters ("Търсене  стоки").
 #include <QDialog>
 
 #include "backoffice/stock/core/StockFilter.h"

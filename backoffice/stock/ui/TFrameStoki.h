@@ -1,5 +1,6 @@
 #pragma once
 
+// Module 1's frame: the goods and the recipes in two tabs.
 #include <QTabWidget>
 
 #include "backoffice/stock/ui/StockViews.h"

@@ -13,7 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "backoffice/masterdata/core/GroupTree.h"
+#include "backoffice/base/core/GroupTree.h"
+#include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/PageKit.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgFilterStoki.h"
 #include "components/DataGrid.h"
@@ -63,26 +65,28 @@ TPageStoki::TPageStoki(const StockContext& context, QWidget* parent) : QWidget(p
     m_quantity->setValidator(
         new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,12}([.,][0-9]{0,3})?"), m_quantity));
     bar->addWidget(m_quantity);
-    const auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(name);
-        bar->addWidget(b);
-        return b;
-    };
-    QPushButton* more = button("filter", tr("Филтър"));
-    QPushButton* search = button("search", tr("Търси"));
-    QPushButton* add = button("new", tr("Нова"));
-    QPushButton* print = button("print", tr("Печат"));
-    QPushButton* exportButton = button("export", tr("E"));
+    addPageButtons(*bar, *this, m_context.prompter,
+                   {{"filter", tr("Филтър"), [this] { m_filterDialog->show(); }},
+                    {"search", tr("Търси"), [this] { refresh(); }},
+                    {"new", tr("Нова"), [this] { addNew(); }},
+                    {"print", tr("Печат"), [this] { print(); }},
+                    {"export", tr("E"), [this] { m_grid->exportWithDialog("stoki"); }}});
     column->addLayout(bar);
 
     m_grid = new components::DataGrid;
     const int q = m_context.roundQuan, lv = m_context.roundLv;
     m_model = new ColouredQueryModel(
         m_context.tr,
-        {{tr("Код"), "FLD_PLU"}, {tr("Наименование"), "FLD_NAME"}, {tr("Мярка"), "MEASURE"},
-         {tr("Количество"), "FLD_QUAN", q}, {tr("Дост. цена"), "FLD_DOST_PR", q}, {tr("Надц."), "FLD_NADC", lv},
-         {tr("Пр. цена"), "FLD_SELL_PR", lv}, {tr("Сума"), "SUMA", lv}, {"", "FLD_RECIPE"}, {"", "FLD_ID"}},
+        {{tr("Код"), "FLD_PLU"},
+         {tr("Наименование"), "FLD_NAME"},
+         {tr("Мярка"), "MEASURE"},
+         {tr("Количество"), "FLD_QUAN", q},
+         {tr("Дост. цена"), "FLD_DOST_PR", q},
+         {tr("Надц."), "FLD_NADC", lv},
+         {tr("Пр. цена"), "FLD_SELL_PR", lv},
+         {tr("Сума"), "SUMA", lv},
+         {"", "FLD_RECIPE"},
+         {"", "FLD_ID"}},
         [](const ColouredQueryModel& model, int row) -> std::optional<QColor> {
             return stockRowColour(false, model.value(row, Quantity).asDecimal(), false);
         },
@@ -95,28 +99,22 @@ TPageStoki::TPageStoki(const StockContext& context, QWidget* parent) : QWidget(p
     splitter->setStretchFactor(1, 1);
 
     m_filterDialog = new TDlgFilterStoki(m_context.tr, this);
-    connect(m_filterDialog, &TDlgFilterStoki::searched, this, &TPageStoki::refresh);
-    connect(more, &QPushButton::clicked, m_filterDialog, &QWidget::show);
-    connect(search, &QPushButton::clicked, this, &TPageStoki::refresh);
-    connect(add, &QPushButton::clicked, this, &TPageStoki::addNew);
-    connect(print, &QPushButton::clicked, this, &TPageStoki::print);
-    connect(exportButton, &QPushButton::clicked, this, [this] { m_grid->exportWithDialog("stoki"); });
+    connect(m_filterDialog, &TDlgFilterStoki::searched, this,
+            guard(m_context.prompter, this, &TPageStoki::refresh));
     for (QLineEdit* e : {m_plu, m_name, m_quantity})
-        connect(e, &QLineEdit::textChanged, this, &TPageStoki::refresh);
-    connect(m_nameContains, &QCheckBox::toggled, this, &TPageStoki::refresh);
-    connect(m_comparison, &QComboBox::currentIndexChanged, this, &TPageStoki::refresh);
-    connect(m_tree, &QTreeWidget::itemClicked, this, &TPageStoki::refresh);
-    connect(&m_grid->view(), &QTableView::doubleClicked, this, &TPageStoki::openCurrent);
+        connect(e, &QLineEdit::textChanged, this, guard(m_context.prompter, this, &TPageStoki::refresh));
+    connect(m_nameContains, &QCheckBox::toggled, this, guard(m_context.prompter, this, &TPageStoki::refresh));
+    connect(m_comparison, &QComboBox::currentIndexChanged, this,
+            guard(m_context.prompter, this, &TPageStoki::refresh));
+    connect(m_tree, &QTreeWidget::itemClicked, this, guard(m_context.prompter, this, &TPageStoki::refresh));
+    connect(&m_grid->view(), &QTableView::doubleClicked, this,
+            guard(m_context.prompter, this, &TPageStoki::openCurrent));
 
-    const auto key = [this](Qt::Key k, auto slot) {
-        auto* shortcut = new QShortcut(QKeySequence(k), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    key(Qt::Key_F3, &TPageStoki::openCurrent);
-    key(Qt::Key_F5, &TPageStoki::refresh);
-    key(Qt::Key_F6, &TPageStoki::clearFilters);
-    key(Qt::Key_F7, &TPageStoki::print);
+    addPageKeys(*this, m_context.prompter,
+                {{Qt::Key_F3, [this] { openCurrent(); }},
+                 {Qt::Key_F5, [this] { refresh(); }},
+                 {Qt::Key_F6, [this] { clearFilters(); }},
+                 {Qt::Key_F7, [this] { print(); }}});
 
     setFocusProxy(&m_grid->view());
     fillTree();
@@ -169,11 +167,7 @@ void TPageStoki::refresh() {
     const StockListFilter f = filter();
     const db::SqlFilter where = f.where();
     try {
-        m_model->setQuery("select FLD_PLU, FLD_NAME, (select m.FLD_SNAME from TBL_MERKI m where m.FLD_ID = "
-                          "TBL_STOKI.FLD_MEASURE) as MEASURE, FLD_QUAN, FLD_DOST_PR, FLD_NADC, FLD_SELL_PR, "
-                          "FLD_QUAN * FLD_SELL_PR as SUMA, FLD_RECIPE, FLD_ID from TBL_STOKI" +
-                              where.where(),
-                          where.params());
+        m_model->setQuery(StockListSelect + where.where(), where.params());
         const StockTotals totals = stockTotals(m_context.tr, f);
         const auto money = [this](const common::Decimal& value) {
             return QString::fromStdString(value.toString(m_context.roundLv));
@@ -190,7 +184,8 @@ void TPageStoki::refresh() {
 }
 
 void TPageStoki::clearFilters() {
-    for (QObject* quiet : std::initializer_list<QObject*>{m_plu, m_name, m_quantity, m_nameContains, m_comparison, m_tree})
+    for (QObject* quiet :
+         std::initializer_list<QObject*>{m_plu, m_name, m_quantity, m_nameContains, m_comparison, m_tree})
         quiet->blockSignals(true);
     m_plu->clear();
     m_name->clear();
@@ -198,7 +193,8 @@ void TPageStoki::clearFilters() {
     m_comparison->setCurrentIndex(0);
     m_quantity->setText("0");
     m_tree->setCurrentItem(nullptr);
-    for (QObject* quiet : std::initializer_list<QObject*>{m_plu, m_name, m_quantity, m_nameContains, m_comparison, m_tree})
+    for (QObject* quiet :
+         std::initializer_list<QObject*>{m_plu, m_name, m_quantity, m_nameContains, m_comparison, m_tree})
         quiet->blockSignals(false);
     m_filterDialog->clear();
     refresh();
@@ -206,8 +202,7 @@ void TPageStoki::clearFilters() {
 
 void TPageStoki::openCurrent() {
     const QModelIndex current = m_grid->view().currentIndex();
-    if (!current.isValid() || current.row() >= m_model->rowCount())
-        return;
+    if (!current.isValid() || current.row() >= m_model->rowCount()) return;
     if (openItemCard(m_context, m_model->value(current.row(), Id).asInt32(),
                      m_model->value(current.row(), Recipe).asInt32() != 0, this))
         refresh();

@@ -1,5 +1,6 @@
 #pragma once
 
+// The goods list page ("Стоки") of the stock module.
 #include <QWidget>
 
 #include "backoffice/stock/core/StockFilter.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/masterdata/core/ContractorFilter.h"
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/core/NomenclaturePages.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -24,14 +24,20 @@ protected:
             int type;
             const char* vatnum;
         } contractors[] = {
-            {"ИВАНОВ ООД", 0, "123456789"}, {"ДИВА ЕТ", 1, "223456789"}, {"ИВКО", 2, "1299"},
-            {"100% ТОМАТ", 0, "555"},       {"100 ТОМАТА", 1, "556"},    {"О'НИЛ", 2, "777"},
-            {"A_B", 0, "800"},              {"AXB", 1, "801"},           {"C\\D", 0, "900"},
+            {"ИВАНОВ ООД", 0, "123456789"},
+            {"ДИВА ЕТ", 1, "223456789"},
+            {"ИВКО", 2, "1299"},
+            {"100% ТОМАТ", 0, "555"},
+            {"100 ТОМАТА", 1, "556"},
+            {"О'НИЛ", 2, "777"},
+            {"A_B", 0, "800"},
+            {"AXB", 1, "801"},
+            {"C\\D", 0, "900"},
             {"CD", 1, "901"},
         };
         for (const auto& c : contractors)
-            db::exec(tr, "insert into TBL_CONTR (FLD_ID, FLD_NAME, FLD_TYPE, FLD_VATNUM) values (0, ?, ?, ?)", c.name,
-                     c.type, c.vatnum);
+            db::exec(tr, "insert into TBL_CONTR (FLD_ID, FLD_NAME, FLD_TYPE, FLD_VATNUM) values (0, ?, ?, ?)",
+                     c.name, c.type, c.vatnum);
         tr.commitRetaining();
     }
 
@@ -55,7 +61,8 @@ protected:
 } // namespace
 
 TEST_F(ContractorFilterTest, EachFilterListsExactlyTheContractorsThatMeetIt) {
-    const Names everyone{"100 ТОМАТА", "100% ТОМАТ", "AXB", "A_B", "CD", "C\\D", "ДИВА ЕТ", "ИВАНОВ ООД", "ИВКО", "О'НИЛ"};
+    const Names everyone{"100 ТОМАТА", "100% ТОМАТ", "AXB",        "A_B",  "CD",
+                         "C\\D",       "ДИВА ЕТ",    "ИВАНОВ ООД", "ИВКО", "О'НИЛ"};
     const struct {
         const char* what;
         ContractorFilter filter;
@@ -65,17 +72,26 @@ TEST_F(ContractorFilterTest, EachFilterListsExactlyTheContractorsThatMeetIt) {
         {"nothing chosen", {}, Match::Exact, everyone},
         {"nothing chosen in the choice", {}, Match::WithBoth, everyone},
         {"name prefix", {.name = "ИВ"}, Match::Exact, {"ИВАНОВ ООД", "ИВКО"}},
-        {"name anywhere", {.name = "ИВ", .nameContains = true}, Match::Exact, {"ДИВА ЕТ", "ИВАНОВ ООД", "ИВКО"}},
+        {"name anywhere",
+         {.name = "ИВ", .nameContains = true},
+         Match::Exact,
+         {"ДИВА ЕТ", "ИВАНОВ ООД", "ИВКО"}},
         {"trailing blanks left out", {.name = "ИВ  "}, Match::Exact, {"ИВАНОВ ООД", "ИВКО"}},
         {"suppliers on the page", {.type = 0}, Match::Exact, {"100% ТОМАТ", "A_B", "C\\D", "ИВАНОВ ООД"}},
-        {"suppliers to choose from", {.type = 0}, Match::WithBoth,
+        {"suppliers to choose from",
+         {.type = 0},
+         Match::WithBoth,
          {"100% ТОМАТ", "A_B", "C\\D", "ИВАНОВ ООД", "ИВКО", "О'НИЛ"}},
-        {"clients to choose from", {.type = 1}, Match::WithBoth,
+        {"clients to choose from",
+         {.type = 1},
+         Match::WithBoth,
          {"100 ТОМАТА", "AXB", "CD", "ДИВА ЕТ", "ИВКО", "О'НИЛ"}},
         {"both", {.type = 2}, Match::WithBoth, {"ИВКО", "О'НИЛ"}},
         // The type's "or" must not let a supplier named otherwise through.
         {"suppliers named ИВ", {.type = 0, .name = "ИВ"}, Match::WithBoth, {"ИВАНОВ ООД", "ИВКО"}},
-        {"clients containing ИВ", {.type = 1, .name = "ИВ", .nameContains = true}, Match::WithBoth,
+        {"clients containing ИВ",
+         {.type = 1, .name = "ИВ", .nameContains = true},
+         Match::WithBoth,
          {"ДИВА ЕТ", "ИВКО"}},
         {"tax number prefix", {.vatPrefix = "12 "}, Match::Exact, {"ИВАНОВ ООД", "ИВКО"}},
         {"tax number and name", {.vatPrefix = "12", .name = "ИВК"}, Match::Exact, {"ИВКО"}},
@@ -92,5 +108,6 @@ TEST_F(ContractorFilterTest, EachFilterListsExactlyTheContractorsThatMeetIt) {
     }
     EXPECT_EQ(ContractorFilter{}.where(Match::Exact).where(), ""); // the whole table, no where clause
     EXPECT_EQ(contractorTypeEntries(Match::Exact), (Names{"Всички", "Доставчик", "Клиент", "Дост./Кл."}));
-    EXPECT_EQ(contractorTypeEntries(Match::WithBoth), (Names{"Всички", "Доставчик", "Клиент", "Дост./Клиент"}));
+    EXPECT_EQ(contractorTypeEntries(Match::WithBoth),
+              (Names{"Всички", "Доставчик", "Клиент", "Дост./Клиент"}));
 }

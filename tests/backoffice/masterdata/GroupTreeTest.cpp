@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backoffice/masterdata/core/GroupTree.h"
+#include "backoffice/base/core/GroupTree.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,7 +26,7 @@ protected:
     std::string refusal(int id) {
         try {
             groups.removeSubgroup(id);
-        } catch (const MasterRefused& e) {
+        } catch (const SaveRefused& e) {
             return e.what();
         }
         return "deleted";
@@ -51,13 +51,14 @@ TEST_F(GroupTreeTest, GroupsAndSubgroupsAreAddedRenamedAndListedByNameUnderTheir
     EXPECT_EQ(names(0), (std::vector<std::string>{"НАПИТКИ", "ХРАНА"}));
     EXPECT_EQ(names(drinks), (std::vector<std::string>{"БИРА", "ВИНО", "СОКОВЕ"}));
     EXPECT_EQ(names(food), (std::vector<std::string>{"САЛАТИ"}));
-    const auto stored = db::query1(tr, "select FLD_PARENT, FLD_LEVEL, FLD_COUNT, FLD_TYPE from TBL_GROUP where FLD_ID = ?",
-                                   juice);
+    const auto stored = db::query1(
+        tr, "select FLD_PARENT, FLD_LEVEL, FLD_COUNT, FLD_TYPE from TBL_GROUP where FLD_ID = ?", juice);
     EXPECT_EQ(stored.get<std::int32_t>("FLD_PARENT"), drinks);
     EXPECT_EQ(stored.get<std::int32_t>("FLD_LEVEL"), 1);
     EXPECT_EQ(stored.get<std::int32_t>("FLD_COUNT"), 0);
     EXPECT_EQ(db::query1(tr, "select FLD_TYPE, FLD_LEVEL from TBL_GROUP where FLD_ID = ?", drinks)
-                  .get<std::int32_t>("FLD_TYPE"), 1);
+                  .get<std::int32_t>("FLD_TYPE"),
+              1);
 
     // Renamed through the editor: the node moves to its place among its siblings and keeps its parent.
     groups.rows().update(beer, groups.rows().load(beer), {{"FLD_NAME", "ШАМПАНСКО"}, {"FLD_TYPE", 1}});
@@ -75,9 +76,11 @@ TEST_F(GroupTreeTest, OnlyASubgroupWithoutChildrenThatNoStockItemUsesIsDeleted) 
     const int wine = add("Вино", drinks);
     const int juice = add("Сокове", drinks);
     // A node below a subgroup, as an older database may hold.
-    db::exec(tr, "insert into TBL_GROUP (FLD_ID, FLD_PARENT, FLD_NAME, FLD_LEVEL) values (0, ?, 'ЧЕРВЕНО', 2)", wine);
-    db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_GROUP, FLD_SUBGROUP) values (1, 'Пиво', ?, ?)", drinks,
-             beer);
+    db::exec(tr,
+             "insert into TBL_GROUP (FLD_ID, FLD_PARENT, FLD_NAME, FLD_LEVEL) values (0, ?, 'ЧЕРВЕНО', 2)",
+             wine);
+    db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_GROUP, FLD_SUBGROUP) values (1, 'Пиво', ?, ?)",
+             drinks, beer);
     tr.commitRetaining();
 
     const struct {

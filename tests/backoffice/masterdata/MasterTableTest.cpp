@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/core/NomenclaturePages.h"
-#include "backoffice/shell/core/UserRights.h"
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/core/UserRights.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -18,8 +18,7 @@ namespace {
 std::string typedFor(const MasterField& field, int variant) {
     switch (field.kind) {
     case MasterField::Kind::Text: {
-        if (field.digitsOnly)
-            return variant ? "4711" : "12";
+        if (field.digitsOnly) return variant ? "4711" : "12";
         // Quotes and a comment must land in the column as typed, nothing else changed.
         const std::string text = variant ? "Ново'; delete from " : "Ст' or '1'='1";
         return field.maxLength ? QString::fromStdString(text).left(field.maxLength).toStdString() : text;
@@ -59,8 +58,7 @@ MasterRecord typedRecord(const MasterTableDef& def, int variant) {
 MasterRecord shown(const MasterTableDef& def, int variant) {
     MasterRecord record = typedRecord(def, variant);
     for (const MasterField& field : def.fields)
-        if (field.kind == MasterField::Kind::Password)
-            record[field.name] = "";
+        if (field.kind == MasterField::Kind::Password) record[field.name] = "";
     return record;
 }
 
@@ -79,8 +77,7 @@ std::vector<const MasterTableDef*> builtPages() {
     std::vector<const MasterTableDef*> pages;
     for (const auto* tabs : {&nomenclatureTabs(), &systemTabs()})
         for (const NomenclatureTab& tab : *tabs)
-            if (tab.page)
-                pages.push_back(tab.page);
+            if (tab.page) pages.push_back(tab.page);
     return pages;
 }
 
@@ -98,7 +95,8 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
         EXPECT_NE(id, neighbour);
         EXPECT_EQ(table.load(id), shown(*def, 0));
         for (const auto& [column, value] : def->insertedWith)
-            EXPECT_EQ(db::query1(tr, "select " + column + " from " + def->table + " where FLD_ID = ?", id)[0].asInt64(),
+            EXPECT_EQ(db::query1(tr, "select " + column + " from " + def->table + " where FLD_ID = ?", id)[0]
+                          .asInt64(),
                       value.asInt64());
 
         table.update(id, table.load(id), typedRecord(*def, 1));
@@ -114,7 +112,7 @@ TEST_F(MasterTableTest, EveryPageAddsEditsAndDeletesItsRowAndNoOther) {
 
         table.remove(id, table.load(id));
         EXPECT_EQ(rowCount(tr, def->table), before);
-        EXPECT_THROW(table.load(id), MasterConflict);
+        EXPECT_THROW(table.load(id), SaveConflict);
         EXPECT_EQ(table.load(neighbour), shown(*def, 0));
     }
 }
@@ -126,9 +124,12 @@ TEST_F(MasterTableTest, ARowThatStockItemsMenuLinesOrPaymentsReferToIsNotDeleted
     } cases[] = {
         {unitsPage(), "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_MEASURE) values (1, 'Брашно', ?)"},
         {trademarksPage(), "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_TRMARK) values (2, 'Брашно', ?)"},
-        {descriptionsPage(), "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_DESCRIPT) values (3, 'Брашно', ?)"},
-        {standsPage(), "insert into TBL_MENU_ITEMS (FLD_ID, FLD_MENU_ID, FLD_PLU, FLD_STAND) values (1, 1, '12', ?)"},
-        {contractorsPage(), "insert into TBL_PAY (FLD_ID, FLD_TYPE, FLD_STATUS, FLD_CONTR) values (1, 0, 1, ?)"},
+        {descriptionsPage(),
+         "insert into TBL_STOKI (FLD_ID, FLD_NAME, FLD_DESCRIPT) values (3, 'Брашно', ?)"},
+        {standsPage(),
+         "insert into TBL_MENU_ITEMS (FLD_ID, FLD_MENU_ID, FLD_PLU, FLD_STAND) values (1, 1, '12', ?)"},
+        {contractorsPage(),
+         "insert into TBL_PAY (FLD_ID, FLD_TYPE, FLD_STATUS, FLD_CONTR) values (1, 0, 1, ?)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.def.table);
@@ -139,7 +140,7 @@ TEST_F(MasterTableTest, ARowThatStockItemsMenuLinesOrPaymentsReferToIsNotDeleted
         try {
             table.remove(id, table.load(id));
             ADD_FAILURE() << "deleted a row in use";
-        } catch (const MasterRefused& e) {
+        } catch (const SaveRefused& e) {
             EXPECT_NE(std::string(e.what()).find("не може да бъде изтрит"), std::string::npos) << e.what();
         }
         EXPECT_EQ(table.load(id), shown(c.def, 0));
@@ -158,8 +159,8 @@ TEST_F(MasterTableTest, OfTwoSessionsEditingOneRowTheSecondSaveIsRefusedAndTheFi
         const MasterRecord seenBySecond = second.load(id);
 
         first.update(id, seenByFirst, typedRecord(*def, 1));
-        EXPECT_THROW(second.update(id, seenBySecond, typedRecord(*def, 0)), MasterConflict);
-        EXPECT_THROW(second.remove(id, seenBySecond), MasterConflict);
+        EXPECT_THROW(second.update(id, seenBySecond, typedRecord(*def, 0)), SaveConflict);
+        EXPECT_THROW(second.remove(id, seenBySecond), SaveConflict);
         EXPECT_EQ(second.load(id), shown(*def, 1));
 
         // Loaded again, the second session's save goes through.
@@ -167,7 +168,7 @@ TEST_F(MasterTableTest, OfTwoSessionsEditingOneRowTheSecondSaveIsRefusedAndTheFi
         EXPECT_EQ(first.load(id), shown(*def, 0));
         // A row the other session deleted is gone for the editor too.
         second.remove(id, second.load(id));
-        EXPECT_THROW(first.update(id, seenByFirst, typedRecord(*def, 1)), MasterConflict);
+        EXPECT_THROW(first.update(id, seenByFirst, typedRecord(*def, 1)), SaveConflict);
     }
 }
 
@@ -177,25 +178,29 @@ TEST(MasterFieldTest, TypedTextIsReadOrRefusedWithTheReason) {
     const MasterField flag{.name = "FLD_COUNT", .caption = "Цяло", .kind = MasterField::Kind::Flag};
     EXPECT_EQ(MasterTable::parse(name, "бар").asString(), "БАР");
     EXPECT_EQ(MasterTable::parse(name, "кухня").asString(), "КУХНЯ"); // five Cyrillic letters fit
-    EXPECT_THROW(MasterTable::parse(name, "кухня2"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(name, "кухня2"), SaveRefused);
     EXPECT_EQ(MasterTable::parse(sum, " 12.5 ").asDecimal().toString(2), "12.50");
     EXPECT_EQ(MasterTable::parse(sum, "").asDecimal().toString(2), "0.00");
-    EXPECT_THROW(MasterTable::parse(sum, "12,5a"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(sum, "12,5a"), SaveRefused);
     // A number keeps to its column: its decimals and its range.
-    const MasterField percent{.name = "FLD_DSC", .caption = "Отстъпка", .kind = MasterField::Kind::Decimal,
-                              .lowest = "0", .highest = "100"};
-    for (const auto& [typed, reason] : {std::pair{"12.345", "„Отстъпка“: най-много 2 знака след десетичната точка."},
-                                        std::pair{"-1", "„Отстъпка“: не може да бъде отрицателно."},
-                                        std::pair{"100.01", "„Отстъпка“: най-много 100."}}) {
+    const MasterField percent{.name = "FLD_DSC",
+                              .caption = "Отстъпка",
+                              .kind = MasterField::Kind::Decimal,
+                              .lowest = "0",
+                              .highest = "100"};
+    for (const auto& [typed, reason] :
+         {std::pair{"12.345", "„Отстъпка“: най-много 2 знака след десетичната точка."},
+          std::pair{"-1", "„Отстъпка“: не може да бъде отрицателно."},
+          std::pair{"100.01", "„Отстъпка“: най-много 100."}}) {
         SCOPED_TRACE(typed);
         try {
             MasterTable::parse(percent, typed);
             ADD_FAILURE() << "taken";
-        } catch (const MasterRefused& e) {
+        } catch (const SaveRefused& e) {
             EXPECT_STREQ(e.what(), reason);
         }
     }
-    EXPECT_THROW(MasterTable::parse(flag, "x"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(flag, "x"), SaveRefused);
     EXPECT_EQ(MasterTable::format(sum, MasterTable::parse(sum, "3")), "3.00");
 }
 
@@ -222,8 +227,10 @@ TEST_F(MasterTableTest, ANewClientCardStartsTodayWithAGivenDiscountAndItsTotalsA
     const MasterRecord loaded = cards.load(id);
     db::Database registerDatabase = file.connect();
     db::Transaction registerTr{registerDatabase};
-    db::exec(registerTr, "update TBL_CLCARD set FLD_TOTAL = 12.5, FLD_POINTS = '3', FLD_LAST_BUY = '2026-12-01' "
-                         "where FLD_ID = ?", id);
+    db::exec(registerTr,
+             "update TBL_CLCARD set FLD_TOTAL = 12.5, FLD_POINTS = '3', FLD_LAST_BUY = '2026-12-01' "
+             "where FLD_ID = ?",
+             id);
     registerTr.commit();
     MasterRecord edited = loaded;
     edited["FLD_PHONE"] = "0888 123 456";
@@ -237,13 +244,12 @@ TEST_F(MasterTableTest, ANewClientCardStartsTodayWithAGivenDiscountAndItsTotalsA
     // The card's limits as the editor reads them.
     const auto field = [](const std::string& name) {
         for (const MasterField& f : clientCardsPage().fields)
-            if (f.name == name)
-                return f;
+            if (f.name == name) return f;
         throw std::logic_error(name);
     };
-    EXPECT_THROW(MasterTable::parse(field("FLD_CARD_NUM"), "22000000000391"), MasterRefused);
-    EXPECT_THROW(MasterTable::parse(field("FLD_VATNUM"), "80010112345"), MasterRefused);
-    EXPECT_THROW(MasterTable::parse(field("FLD_END_DATA"), "31.02.2027"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(field("FLD_CARD_NUM"), "22000000000391"), SaveRefused);
+    EXPECT_THROW(MasterTable::parse(field("FLD_VATNUM"), "80010112345"), SaveRefused);
+    EXPECT_THROW(MasterTable::parse(field("FLD_END_DATA"), "31.02.2027"), SaveRefused);
     EXPECT_EQ(MasterTable::parse(field("FLD_END_DATA"), "28.02.2027").asDate(), (common::Date{2027, 2, 28}));
     EXPECT_TRUE(MasterTable::parse(field("FLD_END_DATA"), "").isNull());
     EXPECT_EQ(MasterTable::format(field("FLD_START_DATA"), common::Date{2026, 3, 5}), "05.03.2026");
@@ -260,8 +266,8 @@ TEST_F(MasterTableTest, AStandsPortListFollowsThePortTypeAndShowsTheStoredPortOn
         const std::vector<std::string>& list;
         int shown;
     } cases[] = {
-        {0, "LPT3", printers, 2},     {1, "COM6", serial, 5},       {1, "LPT2", serial, 0},
-        {0, "COM2", printers, 0},     {1, "/dev/ttyUSB0", serial, 0}, {0, "", printers, 0},
+        {0, "LPT3", printers, 2}, {1, "COM6", serial, 5},         {1, "LPT2", serial, 0},
+        {0, "COM2", printers, 0}, {1, "/dev/ttyUSB0", serial, 0}, {0, "", printers, 0},
         {7, "COM2", printers, 0}, // a type the list does not know reads as "Принтер"
     };
     for (const auto& c : cases) {

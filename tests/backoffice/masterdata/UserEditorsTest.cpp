@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "backoffice/masterdata/core/MasterTable.h"
-#include "backoffice/masterdata/core/NomenclaturePages.h"
-#include "backoffice/shell/core/UserRights.h"
-#include "backoffice/shell/core/uDataMod.h"
+#include "backoffice/base/core/MasterTable.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/core/uDataMod.h"
+#include "backoffice/base/core/UserRights.h"
 #include "common/IniFile.h"
 #include "db/Statement.h"
 #include "pos/core/uDataMod.h"
@@ -39,20 +39,20 @@ protected:
     }
     static const MasterField& field(const MasterTableDef& def, const std::string& name) {
         for (const MasterField& f : def.fields)
-            if (f.name == name)
-                return f;
+            if (f.name == name) return f;
         throw std::logic_error(name);
     }
     std::string stored(int id, int type, const char* column) {
-        return db::query1(tr, std::string("select ") + column + " from TBL_USERS where FLD_ID = ? and FLD_TYPE = ?",
-                          id, type)[0]
+        return db::query1(
+                   tr, std::string("select ") + column + " from TBL_USERS where FLD_ID = ? and FLD_TYPE = ?",
+                   id, type)[0]
             .asString();
     }
     int userCount() { return db::query1(tr, "select count(*) as N from TBL_USERS").get<int>("N"); }
 
     // The back office's log-in on its own connection, as Orvane runs it.
     LogInResult backOfficeLogIn(const std::string& name, const std::string& password) {
-        TDBase data;
+        BackOfficeData data;
         data.connect(file.settings());
         BackOfficeUser who;
         return data.logIn(name, password, who);
@@ -63,8 +63,7 @@ protected:
         pos::PosSettings settings = pos::PosSettings::load(ini, "/nowhere");
         settings.dataPath = file.folder();
         pos::TDBase data(settings);
-        if (!data.connect())
-            throw std::runtime_error(data.lastError());
+        if (!data.connect()) throw std::runtime_error(data.lastError());
         return data.logIn(code, password);
     }
 
@@ -112,11 +111,8 @@ TEST_F(UserEditorsTest, APasswordNeedsFourCharactersAndIsStoredHashed) {
         const char* typed;
         bool accepted;
     } cases[] = {
-        {"abc", false},
-        {"ab  ", false}, // blanks at the end do not count, as the log-in drops them
-        {"абв", false},
-        {"abcd", true},
-        {"абвг", true}, // four letters, eight bytes
+        {"abc", false},        {"ab  ", false}, // blanks at the end do not count, as the log-in drops them
+        {"абв", false},        {"abcd", true},  {"абвг", true}, // four letters, eight bytes
         {"' or '1'='1", true},
     };
     MasterTable users(tr, usersPage());
@@ -129,7 +125,7 @@ TEST_F(UserEditorsTest, APasswordNeedsFourCharactersAndIsStoredHashed) {
             try {
                 users.insert(user("Нов", login, c.typed));
                 ADD_FAILURE() << "a short password was taken";
-            } catch (const MasterRefused& e) {
+            } catch (const SaveRefused& e) {
                 EXPECT_STREQ(e.what(), "Паролата е по малка от 4 символа");
             }
             EXPECT_EQ(userCount(), before);
@@ -145,8 +141,8 @@ TEST_F(UserEditorsTest, APasswordNeedsFourCharactersAndIsStoredHashed) {
         EXPECT_EQ(backOfficeLogIn(login, std::string(c.typed) + "x"), LogInResult::Refused);
     }
     // A new user without a password is refused too.
-    EXPECT_THROW(users.insert(user("Без парола", "NOPASS", "")), MasterRefused);
-    EXPECT_THROW(MasterTable(tr, cashUsersPage()).insert(cashUser("Без парола", "77", "")), MasterRefused);
+    EXPECT_THROW(users.insert(user("Без парола", "NOPASS", "")), SaveRefused);
+    EXPECT_THROW(MasterTable(tr, cashUsersPage()).insert(cashUser("Без парола", "77", "")), SaveRefused);
 }
 
 TEST_F(UserEditorsTest, UsersMadeInTheEditorsLogInToTheirProgram) {
@@ -175,7 +171,7 @@ TEST_F(UserEditorsTest, UsersMadeInTheEditorsLogInToTheirProgram) {
     // The register's code is digits, or the register could never log the operator in.
     for (const char* code : {"", "4a", " 42", "４２"}) {
         SCOPED_TRACE(code);
-        EXPECT_THROW(MasterTable::parse(field(cashUsersPage(), "FLD_SNAME"), code), MasterRefused);
+        EXPECT_THROW(MasterTable::parse(field(cashUsersPage(), "FLD_SNAME"), code), SaveRefused);
     }
 }
 
@@ -199,20 +195,22 @@ TEST_F(UserEditorsTest, AnEditWithoutANewPasswordKeepsTheOldOneAndANewOneReplace
     EXPECT_TRUE(registerLogIn("9", "нова9"));
 
     // A short new password is refused before anything is written.
-    EXPECT_THROW(MasterTable::parse(field(cashUsersPage(), "FLD_PASSWORD"), "123"), MasterRefused);
+    EXPECT_THROW(MasterTable::parse(field(cashUsersPage(), "FLD_PASSWORD"), "123"), SaveRefused);
 }
 
 TEST_F(UserEditorsTest, EachPageWritesOnlyItsOwnKindOfUser) {
     // Older databases may hold a back-office user and an operator with the same FLD_ID.
-    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME) values (50, 0, 'Шеф', 'SHEF')");
-    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_MAN) values (50, 1, 'Касиер', '50', 0)");
+    db::exec(tr,
+             "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME) values (50, 0, 'Шеф', 'SHEF')");
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_MAN) values (50, 1, "
+                 "'Касиер', '50', 0)");
     tr.commitRetaining();
 
     MasterTable users(tr, usersPage());
     MasterTable cash(tr, cashUsersPage());
     EXPECT_EQ(users.load(50).at("FLD_NAME").asString(), "Шеф");
     EXPECT_EQ(cash.load(50).at("FLD_NAME").asString(), "Касиер");
-    EXPECT_THROW(users.load(3), MasterConflict); // an operator is no back-office user
+    EXPECT_THROW(users.load(3), SaveConflict); // an operator is no back-office user
 
     MasterRecord loaded = users.load(50);
     MasterRecord edited = loaded;
@@ -225,7 +223,7 @@ TEST_F(UserEditorsTest, EachPageWritesOnlyItsOwnKindOfUser) {
     loaded = cash.load(50);
     cash.remove(50, loaded);
     EXPECT_EQ(stored(50, 0, "FLD_SNAME"), "SHEF");
-    EXPECT_THROW(cash.load(50), MasterConflict);
+    EXPECT_THROW(cash.load(50), SaveConflict);
 }
 
 TEST_F(UserEditorsTest, SomeoneIsAlwaysLeftWhoMayKeepTheUsers) {
@@ -233,7 +231,7 @@ TEST_F(UserEditorsTest, SomeoneIsAlwaysLeftWhoMayKeepTheUsers) {
         try {
             change();
             ADD_FAILURE() << "the last user who may keep the users lost the right";
-        } catch (const MasterRefused& e) {
+        } catch (const SaveRefused& e) {
             EXPECT_NE(std::string(e.what()).find("Системни"), std::string::npos) << e.what();
         }
     };
@@ -251,7 +249,8 @@ TEST_F(UserEditorsTest, SomeoneIsAlwaysLeftWhoMayKeepTheUsers) {
     users.update(4, users.load(4), without(users.load(4), UserRights::System));
 
     const std::string kept = stored(keeper, 0, "FLD_RIGHTS");
-    refusedForTheRight([&] { users.update(keeper, users.load(keeper), without(users.load(keeper), UserRights::System)); });
+    refusedForTheRight(
+        [&] { users.update(keeper, users.load(keeper), without(users.load(keeper), UserRights::System)); });
     refusedForTheRight([&] { users.remove(keeper, users.load(keeper)); });
     EXPECT_EQ(stored(keeper, 0, "FLD_RIGHTS"), kept);
     // Other rights of that user change freely.

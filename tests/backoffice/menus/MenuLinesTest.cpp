@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "backoffice/base/core/ChoiceLists.h"
 #include "backoffice/menus/core/MenuBook.h"
 #include "backoffice/menus/core/MenuLines.h"
-#include "backoffice/shell/core/ChoiceLists.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -18,7 +18,9 @@ namespace {
 constexpr int Manager = 4;
 constexpr int Shopska = 61; // a recipe of the demo restaurant, sold at 6.90, made at stand 1
 
-Decimal dec(const char* s) { return Decimal::fromString(s); }
+Decimal dec(const char* s) {
+    return Decimal::fromString(s);
+}
 
 class MenuLinesTest : public ::testing::Test {
 protected:
@@ -27,7 +29,8 @@ protected:
     db::Transaction tr{db};
 
     int lineCount(int menu) {
-        return db::query1(tr, "select count(*) as N from TBL_MENU_ITEMS where FLD_MENU_ID = ?", menu).get<int>("N");
+        return db::query1(tr, "select count(*) as N from TBL_MENU_ITEMS where FLD_MENU_ID = ?", menu)
+            .get<int>("N");
     }
     // Adds a line with the typed code and returns the code stored.
     std::string add(int menu, const std::string& plu, const std::string& name = "Ястие") {
@@ -40,7 +43,7 @@ protected:
     std::string refusal(const std::function<void()>& work) {
         try {
             work();
-        } catch (const MasterRefused& e) {
+        } catch (const SaveRefused& e) {
             return e.what();
         }
         return "saved";
@@ -124,7 +127,8 @@ TEST_F(MenuLinesTest, BadInputIsRefusedWithTheReasonAndNothingStored) {
         edit.name = c.name;
         EXPECT_EQ(refusal([&] { edit.save(); }), c.message);
         EXPECT_EQ(lineCount(menu), 1);
-        const auto row = db::query1(tr, "select FLD_PLU, FLD_NAME from TBL_MENU_ITEMS where FLD_MENU_ID = ?", menu);
+        const auto row =
+            db::query1(tr, "select FLD_PLU, FLD_NAME from TBL_MENU_ITEMS where FLD_MENU_ID = ?", menu);
         EXPECT_EQ(row.get<std::string>("FLD_PLU"), "0001");
         EXPECT_EQ(row.get<std::string>("FLD_NAME"), "Преди");
     }
@@ -147,7 +151,8 @@ TEST_F(MenuLinesTest, ThePriceIsTheItemsAtLinkingAndStaysWhenTheItemsPriceChange
     EXPECT_EQ(reopened.price, dec("6.90"));
     reopened.name = "Шопска салата";
     reopened.save();
-    EXPECT_EQ(db::query1(tr, "select FLD_SELL_PR1 from TBL_MENU_ITEMS where FLD_MENU_ID = ? and FLD_ID = ?", menu, id)
+    EXPECT_EQ(db::query1(tr, "select FLD_SELL_PR1 from TBL_MENU_ITEMS where FLD_MENU_ID = ? and FLD_ID = ?",
+                         menu, id)
                   .get<Decimal>("FLD_SELL_PR1"),
               dec("6.90"));
     // Linked again, it takes the item's price of now.
@@ -158,8 +163,10 @@ TEST_F(MenuLinesTest, ThePriceIsTheItemsAtLinkingAndStaysWhenTheItemsPriceChange
 TEST_F(MenuLinesTest, ALineSavedWithoutAnItemKeepsStockIdZeroNoStandAndNoGroup) {
     const int menu = createMenu(tr, "М", Manager);
     add(menu, "");
-    const auto row = db::query1(tr, "select FLD_STOCK_ID, FLD_STAND, FLD_GROUP, FLD_DISABLE, FLD_USER, FLD_DATA "
-                                    "from TBL_MENU_ITEMS where FLD_MENU_ID = ?", menu);
+    const auto row = db::query1(tr,
+                                "select FLD_STOCK_ID, FLD_STAND, FLD_GROUP, FLD_DISABLE, FLD_USER, FLD_DATA "
+                                "from TBL_MENU_ITEMS where FLD_MENU_ID = ?",
+                                menu);
     EXPECT_EQ(row.get<int>("FLD_STOCK_ID"), 0);
     EXPECT_EQ(row.get<int>("FLD_STAND"), -1);
     EXPECT_EQ(row.get<int>("FLD_GROUP"), 0);
@@ -180,11 +187,12 @@ TEST_F(MenuLinesTest, TwoSessionsEditingOneLine_TheSecondIsToldAndWritesNothing)
     try {
         mine.save();
         FAIL() << "the second save wrote over the first";
-    } catch (const MasterConflict& e) {
+    } catch (const SaveConflict& e) {
         EXPECT_NE(std::string(e.what()).find("променен"), std::string::npos) << e.what();
     }
     tr.commitRetaining();
-    const auto row = db::query1(tr, "select FLD_NAME, FLD_DISABLE from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_ID = 1");
+    const auto row = db::query1(
+        tr, "select FLD_NAME, FLD_DISABLE from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_ID = 1");
     EXPECT_EQ(row.get<std::string>("FLD_NAME"), "Шопска (голяма)");
     EXPECT_EQ(row.get<int>("FLD_DISABLE"), 0);
 }
@@ -195,7 +203,7 @@ TEST_F(MenuLinesTest, DeletingALineTakesItFromItsMenuOnly) {
     deleteMenuLine(tr, 1, 3);
     EXPECT_EQ(lineCount(1), lines - 1);
     EXPECT_EQ(lineCount(copy), lines); // line 3 of the copy has the same number
-    EXPECT_THROW(deleteMenuLine(tr, 1, 3), MasterConflict);
+    EXPECT_THROW(deleteMenuLine(tr, 1, 3), SaveConflict);
 }
 
 TEST_F(MenuLinesTest, MenusAreListedByNameCreatedAndCopiedWithEveryLine) {
@@ -221,8 +229,8 @@ TEST_F(MenuLinesTest, MenusAreListedByNameCreatedAndCopiedWithEveryLine) {
     EXPECT_FALSE(copied.fetch());
     EXPECT_GT(count, 20);
 
-    EXPECT_THROW(createMenu(tr, "   ", Manager), MasterRefused);
-    EXPECT_THROW(copyMenu(tr, 999, "Няма го", Manager), MasterRefused);
+    EXPECT_THROW(createMenu(tr, "   ", Manager), SaveRefused);
+    EXPECT_THROW(copyMenu(tr, 999, "Няма го", Manager), SaveRefused);
     EXPECT_EQ(choiceRows(tr, ChoiceList::Menus).size(), menus.size());
 }
 

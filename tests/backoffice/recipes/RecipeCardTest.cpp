@@ -158,7 +158,7 @@ TEST_F(RecipeCardTest, MarkUpTypedOnTheCardMovesThePriceOnlyWhenOneIsSet) {
     card.setComponentNumber(0, RecipeNumber::Gross, "0.0001"); // cost 0.001
     card.setSellPrice(dec("20"));
     EXPECT_EQ(card.header().markUp, dec("1999900"));
-    EXPECT_THROW(card.save(), RecipeRefused);
+    EXPECT_THROW(card.save(), SaveRefused);
     EXPECT_EQ(stored(tr, "select FLD_NADC from TBL_STOKI where FLD_ID = ?", *card.id()), dec("100"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(RecipeCardTest, RecipeThatWouldContainItselfIsRefusedWithItsPath) {
         try {
             card.addComponent(loop.component);
             ADD_FAILURE() << loop.path << " was taken";
-        } catch (const RecipeRefused& e) {
+        } catch (const SaveRefused& e) {
             EXPECT_NE(std::string(e.what()).find("не може да съдържа сама себе си: " + loop.path),
                       std::string::npos)
                 << e.what();
@@ -198,7 +198,7 @@ TEST_F(RecipeCardTest, LoopMadeByAnotherSessionMeanwhileIsRefusedAtTheSave) {
     ASSERT_EQ(card.addComponent(b), RecipeCard::Added::Component);  // B holds nothing yet
     ASSERT_EQ(other.addComponent(a), RecipeCard::Added::Component); // and now it holds A
     other.save();
-    EXPECT_THROW(card.save(), RecipeRefused);
+    EXPECT_THROW(card.save(), SaveRefused);
     EXPECT_EQ(db::query1(tr, "select count(*) from TBL_STOCKITEMS where FLD_ID = ?", a)[0].asInt32(), 0);
 }
 
@@ -256,7 +256,7 @@ TEST(RecipeNumbers, BadInputIsRefusedWithTheReason) {
         try {
             parseRecipeNumber(c.what, c.typed);
             ADD_FAILURE() << "taken";
-        } catch (const RecipeRefused& e) {
+        } catch (const SaveRefused& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
@@ -266,8 +266,8 @@ TEST_F(RecipeCardTest, BadComponentNumberChangesNothing) {
     const int meat = addGoods(tr, "0001", "Месо", "10");
     const int recipe = saveRecipe(card, "Кюфте", {{meat, "0.25", "-10"}});
     for (const char* typed : {"abc", "-1", "0.00001", "1e9"})
-        EXPECT_THROW(card.setComponentNumber(0, RecipeNumber::Gross, typed), RecipeRefused) << typed;
-    EXPECT_THROW(card.setComponentNumber(0, RecipeNumber::Treatment1, "-150"), RecipeRefused);
+        EXPECT_THROW(card.setComponentNumber(0, RecipeNumber::Gross, typed), SaveRefused) << typed;
+    EXPECT_THROW(card.setComponentNumber(0, RecipeNumber::Treatment1, "-150"), SaveRefused);
     EXPECT_EQ(card.components()[0].gross, dec("0.25"));
     EXPECT_EQ(card.components()[0].treat1, dec("-10"));
     card.save();
@@ -288,7 +288,7 @@ TEST_F(RecipeCardTest, TwoSessionsSavingTheSameRecipeTheLaterIsToldNothingIsLost
     try {
         second.save();
         ADD_FAILURE() << "the second save overwrote the first";
-    } catch (const RecipeConflict& e) {
+    } catch (const SaveConflict& e) {
         EXPECT_NE(std::string(e.what()).find("променена от друг потребител"), std::string::npos);
     }
     tr.commitRetaining();
@@ -301,7 +301,7 @@ TEST_F(RecipeCardTest, TwoSessionsSavingTheSameRecipeTheLaterIsToldNothingIsLost
     first.setComponentNumber(0, RecipeNumber::Treatment1, "-10");
     first.save();
     second.setComponentNumber(0, RecipeNumber::Treatment1, "-30");
-    EXPECT_THROW(second.save(), RecipeConflict);
+    EXPECT_THROW(second.save(), SaveConflict);
     EXPECT_EQ(stored(tr, "select FLD_TREAT1 from TBL_STOCKITEMS where FLD_ID = ?", recipe), dec("-10"));
     // A component deleted by one session and changed by the other: the same.
     second.open(recipe);
@@ -309,7 +309,7 @@ TEST_F(RecipeCardTest, TwoSessionsSavingTheSameRecipeTheLaterIsToldNothingIsLost
     first.removeComponent(0);
     first.save();
     second.setComponentNumber(0, RecipeNumber::Treatment1, "-5");
-    EXPECT_THROW(second.save(), RecipeConflict);
+    EXPECT_THROW(second.save(), SaveConflict);
 }
 
 TEST_F(RecipeCardTest, SaveNeverTouchesTheRunningQuantities) {
@@ -351,7 +351,7 @@ TEST_F(RecipeCardTest, NewRecipeGetsAPluAndATakenOneIsRefused) {
     try {
         taken.save();
         ADD_FAILURE() << "a taken PLU was saved";
-    } catch (const RecipeRefused& e) {
+    } catch (const SaveRefused& e) {
         EXPECT_EQ(std::string(e.what()), "Съществуващ код");
     }
     EXPECT_TRUE(taken.isNew());
@@ -365,10 +365,9 @@ TEST_F(RecipeCardTest, ComponentsAddedDeletedAndTheSameItemOnlyOnce) {
     const int meat = addGoods(tr, "0001", "Месо", "10");
     const int onion = addGoods(tr, "0002", "Лук", "1");
     card.openNew();
-    EXPECT_THROW(card.addComponent(meat), RecipeRefused)
-        << "a new recipe gets components after its first save";
+    EXPECT_THROW(card.addComponent(meat), SaveRefused) << "a new recipe gets components after its first save";
     const int recipe = saveRecipe(card, "Кюфте", {{meat, "0.25"}, {onion, "0.05"}});
-    EXPECT_THROW(card.addComponent(meat), RecipeRefused);
+    EXPECT_THROW(card.addComponent(meat), SaveRefused);
     card.removeComponent(0);
     card.save();
     ASSERT_EQ(card.components().size(), 1u);

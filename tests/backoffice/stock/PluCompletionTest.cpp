@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "backoffice/stock/core/PluCompletion.h"
+#include "backoffice/base/core/PluCompletion.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,8 +16,8 @@ class PluCompletionTest : public ::testing::Test {
 protected:
     void store(const std::vector<std::string>& plus, int recipe = 0) {
         for (const std::string& plu : plus)
-            db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME) values (?, ?, ?, ?)", ++lastId,
-                     recipe, plu, "item " + plu);
+            db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME) values (?, ?, ?, ?)",
+                     ++lastId, recipe, plu, "item " + plu);
     }
 
     TestDatabase file;
@@ -86,12 +86,13 @@ TEST_F(PluCompletionTest, TakenPluIsFoundByNumberOrAsText) {
         bool byNumber;
         bool taken;
     } cases[] = {
-        {"0123", true, true},    {"0123", false, false}, {"123", false, true},  {"450", true, true},
-        {"00000450", true, true}, {"0451", true, false}, {"A12", true, true},   {"0A12", true, true},
-        {"12", true, false},     {"0000", true, false},
+        {"0123", true, true},     {"0123", false, false}, {"123", false, true}, {"450", true, true},
+        {"00000450", true, true}, {"0451", true, false},  {"A12", true, true},  {"0A12", true, true},
+        {"12", true, false},      {"0000", true, false},
     };
     for (const TakenCase& c : cases)
-        EXPECT_EQ(pluTaken(tr, stock, c.plu, c.byNumber), c.taken) << c.plu << (c.byNumber ? " by number" : " as text");
+        EXPECT_EQ(pluTaken(tr, stock, c.plu, c.byNumber), c.taken)
+            << c.plu << (c.byNumber ? " by number" : " as text");
 }
 
 TEST_F(PluCompletionTest, TheRowBeingEditedDoesNotTakeItsOwnPlu) {

@@ -21,7 +21,7 @@ constexpr int Manager = 3;
 std::string refusal(const std::function<void()>& work) {
     try {
         work();
-    } catch (const MasterRefused& e) {
+    } catch (const SaveRefused& e) {
         return e.what();
     }
     return "accepted";
@@ -31,8 +31,10 @@ class StockCardTest : public ::testing::Test {
 protected:
     int addItem(const char* plu, const char* name, const char* bquan = "0") {
         const auto id = db::nextValue(tr, "STOKI_ID_GEN");
-        db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_BQUAN) values (?, 0, ?, ?, ?)",
-                 id, plu, name, Decimal::fromString(bquan));
+        db::exec(
+            tr,
+            "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_BQUAN) values (?, 0, ?, ?, ?)",
+            id, plu, name, Decimal::fromString(bquan));
         tr.commit();
         return static_cast<int>(id);
     }
@@ -126,7 +128,8 @@ TEST_F(StockCardTest, SaveKeepsASaleTheRegisterBookedWhileTheCardWasOpen) {
 
     db::Database desk = file.connect();
     db::Transaction sale(desk);
-    test::storeBill(sale, 1, 1, 1, {{.stockId = 1, .quan = "4", .price = "3"}}, common::Date::today(), {12, 0, 0});
+    test::storeBill(sale, 1, 1, 1, {{.stockId = 1, .quan = "4", .price = "3"}}, common::Date::today(),
+                    {12, 0, 0});
     sale.commit();
 
     card.save();
@@ -145,7 +148,8 @@ TEST_F(StockCardTest, SaveWaitsForASaleInFlightAndKeepsItToo) {
 
     db::Database desk = file.connect();
     db::Transaction sale(desk);
-    test::storeBill(sale, 1, 1, 1, {{.stockId = 1, .quan = "4", .price = "3"}}, common::Date::today(), {12, 0, 0});
+    test::storeBill(sale, 1, 1, 1, {{.stockId = 1, .quan = "4", .price = "3"}}, common::Date::today(),
+                    {12, 0, 0});
     // The desk holds the item's row until it commits; the card's save waits for it meanwhile.
     std::string refused = "none";
     std::thread saving([&] {
@@ -208,7 +212,8 @@ TEST_F(StockCardTest, BadNumbersAreRefusedWithTheFieldAndNothingChanges) {
         EXPECT_EQ(refusal([&] { card.setText(c.column, c.typed); }), c.reason) << c.column << " " << c.typed;
         EXPECT_EQ(card.text(c.column), before);
     }
-    EXPECT_EQ(refusal([&] { card.setText("FLD_NAME", std::string(65, 'x')); }), "„Наименование“: най-много 64 символа.");
+    EXPECT_EQ(refusal([&] { card.setText("FLD_NAME", std::string(65, 'x')); }),
+              "„Наименование“: най-много 64 символа.");
     EXPECT_EQ(refusal([&] { card.setText("FLD_PLU", "12A"); }), "„Код“: само цифри.");
     EXPECT_EQ(refusal([&] { card.setText("FLD_PLU", "-12"); }), "„Код“: само цифри.");
     EXPECT_EQ(card.text("FLD_PLU"), "0101");

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "backoffice/masterdata/ui/ComboFill.h"
+#include "backoffice/base/ui/ComboFill.h"
 #include "backoffice/stock/ui/TDlgCartonStoka.h"
 #include "backoffice/stock/ui/TDlgChoiceStoka.h"
 #include "backoffice/stock/ui/TDlgFilterStoki.h"
@@ -40,13 +40,17 @@ void typeLetters(QWidget* target, const QString& letters) {
 
 class StockWidgetsTest : public ::testing::Test {
 protected:
-    QLineEdit& edit(TDlgCartonStoka& card, const char* column) { return *static_cast<QLineEdit*>(card.control(column)); }
+    QLineEdit& edit(TDlgCartonStoka& card, const char* column) {
+        return *static_cast<QLineEdit*>(card.control(column));
+    }
     // Types into a field of the card and leaves it, as the user does.
     void type(TDlgCartonStoka& card, const char* column, const QString& text) {
         edit(card, column).setText(text);
         emit edit(card, column).editingFinished();
     }
-    db::Row stored(int id) { return db::query1(tr, "select * from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", id); }
+    db::Row stored(int id) {
+        return db::query1(tr, "select * from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", id);
+    }
 
     TestDatabase file{TestDatabase::Content::Demo};
     db::Database database = file.connect();
@@ -165,8 +169,9 @@ TEST_F(StockWidgetsTest, InsertInAListAddsAnEntryThroughItsEditorAndSelectsIt) {
         EXPECT_EQ(c.list->currentText().toStdString(), c.shown);
     }
     const int torten = selectedId(subgroup);
-    EXPECT_EQ(db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", torten).get<int>("FLD_PARENT"),
-              selectedId(group));
+    EXPECT_EQ(
+        db::query1(tr, "select FLD_PARENT from TBL_GROUP where FLD_ID = ?", torten).get<int>("FLD_PARENT"),
+        selectedId(group));
 
     group.setCurrentIndex(0); // no group: Insert in the subgroups adds nothing
     bool opened = false;
@@ -192,7 +197,7 @@ TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicks
         EXPECT_EQ(dialog.grid().model()->rowCount(), 1); // goods only: the salad (a recipe) is not listed
         QTest::keyClick(&name, Qt::Key_Down);
         EXPECT_EQ(dialog.focusWidget(), &list);
-        typeLetters(&list, "о");             // a letter in the list goes on with the name
+        typeLetters(&list, "о"); // a letter in the list goes on with the name
         EXPECT_EQ(dialog.focusWidget(), &name);
         EXPECT_EQ(name.text(), "Шо");
         QTest::keyClick(&name, Qt::Key_PageDown);
@@ -224,7 +229,8 @@ TEST_F(StockWidgetsTest, TheChoiceDialogTypesIntoTheNameMovesIntoTheListAndPicks
 
 TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6ClearsEverything) {
     const auto count = [&](const char* condition) {
-        return db::query1(tr, std::string("select count(*) as N from TBL_STOKI where FLD_RECIPE = 0") + condition)
+        return db::query1(tr,
+                          std::string("select count(*) as N from TBL_STOKI where FLD_RECIPE = 0") + condition)
             .get<int>("N");
     };
     TPageStoki page(context);
@@ -240,8 +246,9 @@ TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6Clea
     ASSERT_EQ(root->text(0), "Всички групи");
     QTreeWidgetItem* firstGroup = root->child(0);
     ASSERT_NE(firstGroup, nullptr);
-    const int groupId = db::query1(tr, "select first 1 FLD_ID from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME")
-                            .get<int>("FLD_ID");
+    const int groupId =
+        db::query1(tr, "select first 1 FLD_ID from TBL_GROUP where FLD_PARENT = 0 order by FLD_NAME")
+            .get<int>("FLD_ID");
     tree.setCurrentItem(firstGroup);
     emit tree.itemClicked(firstGroup, 0);
     EXPECT_EQ(rows.rowCount(), count((" and FLD_GROUP = " + std::to_string(groupId)).c_str()));

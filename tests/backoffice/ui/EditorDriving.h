@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/base/ui/MasterPage.h"
 
 namespace velmora::test {
 
@@ -20,13 +20,10 @@ namespace velmora::test {
 template <class D> void whenDialogOpens(std::function<void(D&)> work, bool* opened = nullptr) {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (opened)
-            *opened = dialog != nullptr;
-        if (!dialog)
-            return;
+        if (opened) *opened = dialog != nullptr;
+        if (!dialog) return;
         work(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+        if (dialog->isVisible()) dialog->reject();
     });
 }
 
@@ -50,6 +47,8 @@ inline QStringList entriesOf(QWidget* control) {
     return entries;
 }
 
-inline void clickSave(QDialog& dialog) { QTest::mouseClick(dialog.findChild<QPushButton*>("save"), Qt::LeftButton); }
+inline void clickSave(QDialog& dialog) {
+    QTest::mouseClick(dialog.findChild<QPushButton*>("save"), Qt::LeftButton);
+}
 
 } // namespace velmora::test

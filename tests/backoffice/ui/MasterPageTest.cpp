@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "backoffice/masterdata/core/NomenclaturePages.h"
-#include "backoffice/masterdata/ui/MasterPage.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/ui/MasterPage.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
 #include "tests/backoffice/ui/EditorDriving.h"
@@ -28,7 +28,8 @@ namespace {
 class MasterPageTest : public ::testing::Test {
 protected:
     std::string standName(int id) {
-        return db::query1(tr, "select FLD_NAME from TBL_STANDS where FLD_ID = ?", id).get<std::string>("FLD_NAME");
+        return db::query1(tr, "select FLD_NAME from TBL_STANDS where FLD_ID = ?", id)
+            .get<std::string>("FLD_NAME");
     }
     void chooseRow(int row) { page.grid().view().setCurrentIndex(page.grid().model()->index(row, 0)); }
 
@@ -45,18 +46,20 @@ TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
     page.show();
     bool opened = false;
     whenEditorOpens([](MasterEditor&) {}, &opened);
-    page.button("edit")->click(); // an empty list: nothing to edit
+    page.button("edit")->click();  // an empty list: nothing to edit
     QApplication::processEvents(); // the look for an editor runs now, and finds none
     EXPECT_FALSE(opened);
 
-    whenEditorOpens([](MasterEditor& editor) {
-        EXPECT_EQ(editor.windowTitle(), "Щанд");
-        retype(editor.control("FLD_NAME"), "Бар");
-        qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->setCurrentIndex(1);
-        qobject_cast<QComboBox*>(editor.control("FLD_PORT"))->setCurrentIndex(1);
-        clickSave(editor);
-        EXPECT_FALSE(editor.isVisible());
-    }, &opened);
+    whenEditorOpens(
+        [](MasterEditor& editor) {
+            EXPECT_EQ(editor.windowTitle(), "Щанд");
+            retype(editor.control("FLD_NAME"), "Бар");
+            qobject_cast<QComboBox*>(editor.control("FLD_PORT_TYPE"))->setCurrentIndex(1);
+            qobject_cast<QComboBox*>(editor.control("FLD_PORT"))->setCurrentIndex(1);
+            clickSave(editor);
+            EXPECT_FALSE(editor.isVisible());
+        },
+        &opened);
     page.button("new")->click();
     ASSERT_TRUE(opened);
     ASSERT_EQ(page.grid().model()->rowCount(), 1);
@@ -87,11 +90,13 @@ TEST_F(MasterPageTest, TheStandsPageAddsEditsAndDeletesAStandFromItsButtons) {
     chooseRow(0);
     page.button("delete")->click();
     EXPECT_EQ(page.grid().model()->rowCount(), 0);
-    EXPECT_EQ(prompter.questions, (std::vector<std::string>{"Да се изтрие ли „Кухня“?", "Да се изтрие ли „Кухня“?"}));
+    EXPECT_EQ(prompter.questions,
+              (std::vector<std::string>{"Да се изтрие ли „Кухня“?", "Да се изтрие ли „Кухня“?"}));
 }
 
 TEST_F(MasterPageTest, AnEditSavedAfterAnotherSessionChangedTheRowIsRefusedAndBothSeeTheOtherValue) {
-    const int id = MasterTable(tr, standsPage()).insert({{"FLD_NAME", "Бар"}, {"FLD_PORT_TYPE", 0}, {"FLD_PORT", "LPT1"}});
+    const int id = MasterTable(tr, standsPage())
+                       .insert({{"FLD_NAME", "Бар"}, {"FLD_PORT_TYPE", 0}, {"FLD_PORT", "LPT1"}});
     page.refresh();
     chooseRow(0);
     whenEditorOpens([&](MasterEditor& editor) {
@@ -158,11 +163,13 @@ TEST_F(MasterPageTest, TheStandEditorOffersThePortsOfItsTypeAndOpensOnTheStoredP
         page.refresh();
         chooseRow(0);
         bool opened = false;
-        whenEditorOpens([&](MasterEditor& editor) {
-            auto* port = qobject_cast<QComboBox*>(editor.control("FLD_PORT"));
-            EXPECT_EQ(entriesOf(port), c.type ? serial : printers);
-            EXPECT_EQ(port->currentText(), c.shown);
-        }, &opened);
+        whenEditorOpens(
+            [&](MasterEditor& editor) {
+                auto* port = qobject_cast<QComboBox*>(editor.control("FLD_PORT"));
+                EXPECT_EQ(entriesOf(port), c.type ? serial : printers);
+                EXPECT_EQ(port->currentText(), c.shown);
+            },
+            &opened);
         page.button("edit")->click();
         EXPECT_TRUE(opened);
     }

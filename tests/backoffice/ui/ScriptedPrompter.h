@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backoffice/shell/core/Prompter.h"
+#include "backoffice/base/core/Prompter.h"
 
 namespace velmora::test {
 
@@ -16,8 +16,7 @@ public:
     bool ask(const std::string& text, const std::string&) override {
         questions.push_back(text);
         const bool yes = !answers.empty() && answers.front();
-        if (!answers.empty())
-            answers.pop_front();
+        if (!answers.empty()) answers.pop_front();
         return yes;
     }
     std::optional<std::string> chooseFile(const std::string& title, const std::string& filter,

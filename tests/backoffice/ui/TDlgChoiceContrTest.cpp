@@ -2,11 +2,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 
-#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/masterdata/ui/ContractorFilterBar.h"
+#include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/masterdata/ui/TDlgChoiceContr.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
@@ -31,8 +32,7 @@ QStringList namesShown(const components::DataGrid& grid) {
 // The cell of the contractor's name in the list (invalid when it is not listed).
 QModelIndex rowNamed(const QTableView& view, const QString& name) {
     for (int row = 0; row < view.model()->rowCount(); ++row)
-        if (view.model()->index(row, 1).data().toString() == name)
-            return view.model()->index(row, 1);
+        if (view.model()->index(row, 1).data().toString() == name) return view.model()->index(row, 1);
     return {};
 }
 
@@ -44,12 +44,14 @@ protected:
             int type;
         } contractors[] = {{"ИВАНОВ ООД", 0}, {"ДИВА ЕТ", 1}, {"ИВКО", 2}, {"МЕСАР", 0}};
         for (const auto& c : contractors)
-            db::exec(tr, "insert into TBL_CONTR (FLD_ID, FLD_NAME, FLD_TYPE, FLD_VATNUM) values (0, ?, ?, '1')", c.name,
-                     c.type);
+            db::exec(tr,
+                     "insert into TBL_CONTR (FLD_ID, FLD_NAME, FLD_TYPE, FLD_VATNUM) values (0, ?, ?, '1')",
+                     c.name, c.type);
         tr.commitRetaining();
     }
     int idOf(const char* name) {
-        return db::query1(tr, "select FLD_ID from TBL_CONTR where FLD_NAME = ?", name).get<std::int32_t>("FLD_ID");
+        return db::query1(tr, "select FLD_ID from TBL_CONTR where FLD_NAME = ?", name)
+            .get<std::int32_t>("FLD_ID");
     }
 
     TestDatabase file;
@@ -64,8 +66,7 @@ void whenChoiceOpens(std::function<void(TDlgChoiceContr&)> work) {
         auto* dialog = qobject_cast<TDlgChoiceContr*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         work(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+        if (dialog->isVisible()) dialog->reject();
     });
 }
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -16,10 +16,10 @@
 #include <deque>
 #include <fstream>
 
-#include "backoffice/masterdata/core/NomenclaturePages.h"
+#include "backoffice/base/core/Modules.h"
+#include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
-#include "backoffice/shell/core/Modules.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
@@ -33,8 +33,8 @@
 
 using namespace velmora;
 using namespace velmora::backoffice;
-using velmora::test::TempDir;
 using velmora::test::ScriptedPrompter;
+using velmora::test::TempDir;
 using velmora::test::TestDatabase;
 
 namespace {
@@ -49,8 +49,7 @@ void typeIntoLogIn(const QString& name, const QString& password) {
         QTest::keyClicks(&dialog->password(), password);
         QTest::keyClick(&dialog->password(), Qt::Key_Return);
         // A dialog that did not close on Enter would hang the test: close it.
-        if (dialog->isVisible())
-            dialog->reject();
+        if (dialog->isVisible()) dialog->reject();
     });
 }
 
@@ -67,8 +66,9 @@ protected:
         // One who may only keep the nomenclature, one who may do nothing.
         UserRights nomenclature;
         nomenclature.set(UserRights::Nomenclature, 0, true);
-        db::Statement add(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS) "
-                              "values (0, 0, ?, ?, ?, ?)");
+        db::Statement add(
+            tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME, FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS) "
+                "values (0, 0, ?, ?, ?, ?)");
         add.execute("Номенклатор", "NOM", common::legacyScramble("nom1"), nomenclature.encode());
         add.execute("Без права", "NONE", common::legacyScramble("none"), UserRights().encode());
         tr.commit();
@@ -105,8 +105,9 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         int module;
         const char* caption;
         int symbol;
-    } reached[] = {{1, "С Т О К И", 101},        {17, "М Е Н Ю", 35},         {2, "Д О С Т А В К И ", 118},
-                   {4, "П Р О Д А Ж Б И", 145},  {18, "П О Р Ъ Ч К И", 35},   {5, "Б О Н О В Е", 64},
+    } reached[] = {{1, "С Т О К И", 101},        {17, "М Е Н Ю", 35},
+                   {2, "Д О С Т А В К И ", 118}, {4, "П Р О Д А Ж Б И", 145},
+                   {18, "П О Р Ъ Ч К И", 35},    {5, "Б О Н О В Е", 64},
                    {9, "С П Р А В К И", 165},    {10, " Н О М Е Н К Л А Т У Р А", 168}};
     for (const auto& r : reached) {
         QAction* entry = window.action(QString("module%1").arg(r.module));
@@ -170,8 +171,9 @@ TEST_F(TMainFormTest, TheLogInRefusesAWrongPasswordAnOperatorAUserWithoutRightsA
         const char* password;
         bool toldNoRights;
     } refused[] = {
-        {"admin", "admin1", false}, {"9", "9999", false},     {"none", "none", true},
-        {"' or 1=1 --", "x", false}, {"admin", "' or '1'='1", false},
+        {"admin", "admin1", false},      {"9", "9999", false},
+        {"none", "none", true},          {"' or 1=1 --", "x", false},
+        {"admin", "' or '1'='1", false},
     };
     for (const auto& r : refused) {
         prompter.messages.clear();
@@ -251,11 +253,13 @@ TEST_F(TMainFormTest, TheFirmDataAndFontDialogsWriteTheSettingsAtOnce) {
     const OrvaneShell reread(iniPath, "/nowhere/");
     EXPECT_EQ(reread.settings().font.charSet, 204);
     EXPECT_EQ(reread.settings().font.size, 8);
-    const FirmData firm = OrvaneSettings::loadFirm([&] {
-        common::IniFile ini;
-        ini.load(iniPath);
-        return ini;
-    }(), 1, "/nowhere/");
+    const FirmData firm = OrvaneSettings::loadFirm(
+        [&] {
+            common::IniFile ini;
+            ini.load(iniPath);
+            return ini;
+        }(),
+        1, "/nowhere/");
     EXPECT_EQ(firm.name, "Бар Централ");
     EXPECT_EQ(firm.vat, common::Decimal::fromString("9.50"));
     EXPECT_FALSE(firm.vatReg);
@@ -296,7 +300,8 @@ TEST_F(TMainFormTest, TheSettingsMenuOpensThePreferencesAndTheScannerDialogs) {
         const auto menus = entry->associatedObjects();
         EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](QObject* o) {
             auto* menu = qobject_cast<QMenu*>(o);
-            return menu && menu->title() == "Настройки" && menu->actions().front()->objectName() == "firmData";
+            return menu && menu->title() == "Настройки" &&
+                   menu->actions().front()->objectName() == "firmData";
         })) << e.action;
     }
     EXPECT_TRUE(prompter.messages.empty());

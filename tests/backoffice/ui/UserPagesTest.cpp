@@ -5,19 +5,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
-#include "backoffice/masterdata/core/NomenclaturePages.h"
-#include "backoffice/masterdata/ui/ComboFill.h"
+#include "backoffice/base/core/Counters.h"
+#include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/ui/ComboFill.h"
+#include "backoffice/base/ui/MasterPage.h"
+#include "backoffice/base/ui/RightsGrid.h"
 #include "backoffice/masterdata/ui/CountersPage.h"
-#include "backoffice/masterdata/ui/MasterPage.h"
-#include "backoffice/masterdata/ui/RightsGrid.h"
-#include "backoffice/shell/core/Counters.h"
 #include "components/DataGrid.h"
 #include "db/Statement.h"
 #include "tests/backoffice/ui/EditorDriving.h"
@@ -29,9 +29,9 @@ using namespace velmora::backoffice;
 using velmora::test::clickSave;
 using velmora::test::retype;
 using velmora::test::ScriptedPrompter;
+using velmora::test::TestDatabase;
 using velmora::test::whenDialogOpens;
 using velmora::test::whenEditorOpens;
-using velmora::test::TestDatabase;
 
 namespace {
 
@@ -129,8 +129,7 @@ TEST_F(UserPagesTest, TheUsersEditorMasksThePasswordRefusesAShortOneAndSavesTheR
 
     // Opened again: the password box is empty, the grid shows the right; saved so, the password stays.
     for (int r = 0; r < page.grid().model()->rowCount(); ++r)
-        if (page.grid().model()->index(r, 0).data().toString() == "Склад")
-            chooseRow(page, r);
+        if (page.grid().model()->index(r, 0).data().toString() == "Склад") chooseRow(page, r);
     whenEditorOpens([&](MasterEditor& editor) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(editor.control("FLD_PASSWORD"))->text(), "");
         auto* grid = qobject_cast<RightsGrid*>(editor.control("FLD_RIGHTS"));
@@ -139,7 +138,8 @@ TEST_F(UserPagesTest, TheUsersEditorMasksThePasswordRefusesAShortOneAndSavesTheR
     });
     page.button("edit")->click();
     EXPECT_EQ(db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_ID = ? and FLD_TYPE = 0",
-                         row.get<int>("FLD_ID")).get<std::string>("FLD_PASSWORD"),
+                         row.get<int>("FLD_ID"))
+                  .get<std::string>("FLD_PASSWORD"),
               hash);
 }
 
@@ -164,8 +164,9 @@ TEST_F(UserPagesTest, TheDocumentKindsEditorOffersTheCountersAndThePriceOnlyForS
         clickSave(editor);
     });
     page.button("edit")->click();
-    EXPECT_EQ(db::query1(tr, "select FLD_COUNTER from TBL_DOCS where FLD_ID = 1").get<std::string>("FLD_COUNTER"),
-              "DOST_COUNTER_GEN");
+    EXPECT_EQ(
+        db::query1(tr, "select FLD_COUNTER from TBL_DOCS where FLD_ID = 1").get<std::string>("FLD_COUNTER"),
+        "DOST_COUNTER_GEN");
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -175,8 +176,7 @@ TEST_F(UserPagesTest, TheCountersPageListsTheGeneratorsAndMakesANewOne) {
     const auto valueOf = [&](const QString& name) -> QString {
         auto* model = page.grid().model();
         for (int r = 0; r < model->rowCount(); ++r)
-            if (model->index(r, 0).data().toString() == name)
-                return model->index(r, 1).data().toString();
+            if (model->index(r, 0).data().toString() == name) return model->index(r, 1).data().toString();
         return "missing";
     };
     EXPECT_EQ(valueOf("DOST_COUNTER_GEN"), QString::number(db::currentValue(tr, "DOST_COUNTER_GEN")));

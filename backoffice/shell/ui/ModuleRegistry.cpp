@@ -1,0 +1,42 @@
+#include "backoffice/shell/ui/ModuleRegistry.h"
+
+#include "backoffice/base/core/Modules.h"
+#include "backoffice/masterdata/ui/NomenclatureFrame.h"
+#include "backoffice/menus/ui/TFrameMenu.h"
+#include "backoffice/recipes/ui/TPageStokiRecipe.h"
+#include "backoffice/stock/ui/TFrameStoki.h"
+
+namespace velmora::backoffice {
+
+void ModuleRegistry::add(int number, Factory create) {
+    m_factories[number] = std::move(create);
+}
+
+QWidget* ModuleRegistry::create(int number, const ModuleContext& context, QWidget* parent) const {
+    const auto found = m_factories.find(number);
+    return found == m_factories.end() ? nullptr : found->second(context, parent);
+}
+
+const ModuleRegistry& orvaneModules() {
+    static const ModuleRegistry registry = [] {
+        ModuleRegistry r;
+        r.add(StockModule, [](const ModuleContext& c, QWidget* parent) {
+            auto* frame = new TFrameStoki(stockContext(c), parent);
+            frame->setRecipesPage(new recipes::TPageStokiRecipe(
+                c.tr, c.prompter, {.userId = c.userId, .pluLength = c.settings.pluLength}, c.chooseStock));
+            return frame;
+        });
+        r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
+            return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,
+                                  parent);
+        });
+        for (const int number : {NomenclatureModule, SystemModule})
+            r.add(number, [number](const ModuleContext& c, QWidget* parent) {
+                return createNomenclatureFrame(number, c.tr, c.prompter, parent);
+            });
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace velmora::backoffice
