@@ -4,7 +4,7 @@
 #include <set>
 
 #include "backoffice/documents/core/Interchange.h"
-#include "backoffice/shell/core/TTypeDocs.h"
+#include "backoffice/base/core/TTypeDocs.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice::documents {
