@@ -154,6 +154,8 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
         settled = false;
         // The order is closed first: a stale copy is found out before a bill number is drawn.
         m_data.closeTableOrder(bill);
+        // Inside the unit: a closing that fails puts the prices back, and the next takes it off once.
+        bill.applyCardDiscount();
         bill.rebuildSummary();
         bill.fiscal = true;
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
@@ -268,6 +270,7 @@ CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) 
     CommandResult done = onBill(bill, op, [&] {
         storeKitchenOrder(bill);
         m_data.closeTableOrder(bill);
+        bill.applyCardDiscount();
         // The voids just stored are part of the bill: the guest does not pay for what was taken back.
         bill.rebuildSummary();
         bill.fiscal = false;

@@ -603,7 +603,7 @@ void Register::closeBill(bool fiscal) {
     std::optional<Decimal> paid;
     if (!m_screen.code.text.empty()) {
         paid = Decimal::parse(m_screen.code.text);
-        const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
+        const Decimal due = bill.due(op.serviceAllowed);
         if (!paid || paid->scale() > 2 || *paid < due || *paid > MaxAmountPaid) {
             refuseEntry(common::formatText("НЕВАЛИДНА ПЛАТЕНА СУМА! Сметката е %.2f.", due));
             changed();
@@ -619,6 +619,8 @@ void Register::closeBill(bool fiscal) {
         commandFailed(done);
         return;
     }
+    if (bill.cardDiscountTaken)
+        m_receipt.addDiscount(bill.cardDiscount, bill.discountAmount);
     if (paid)
         m_receipt.addResto(bill.total, *paid);
     else

@@ -147,6 +147,10 @@ TurnoverReport Turnover::closedReport(int period) {
 void Turnover::pressPrint() {
     if (!printVisible())
         return;
+    if (const std::string none = m_printer.unavailable(); !none.empty()) {
+        m_prompter.message("Отчетът не е отпечатан: " + none + ".");
+        return;
+    }
     const std::string why = m_printer.printTurnover(currentReport());
     if (!why.empty())
         m_prompter.message("Грешка ...\n" + why);
@@ -164,16 +168,22 @@ void Turnover::pressCloseDay() {
         m_prompter.message("Има неприключени сметки. Касата не е нулирана.");
         return;
     }
+    // Ending the period cannot be undone: one key must not do it unasked.
+    if (!m_prompter.ask("Нулиране на касата?\nОборотът на текущия период ще бъде приключен.", "Потвърждение",
+                        true))
+        return;
+    const std::string noPrinter = m_printer.unavailable();
     const int period = data.currentPeriod();
     int ended = 0;
     try {
         ended = data.endTurnoverPeriod(period);
     } catch (const std::exception& e) {
         const std::string why = CommandResult::fromException(e).message;
-        std::string notPrinted;
+        std::string notPrinted = noPrinter;
         try {
             load();
-            notPrinted = m_printer.printClosing(currentReport(), false);
+            if (noPrinter.empty())
+                notPrinted = m_printer.printClosing(currentReport(), false);
         } catch (const std::exception& printing) {
             notPrinted = CommandResult::fromException(printing).message;
         }
@@ -183,6 +193,11 @@ void Turnover::pressCloseDay() {
         return;
     }
     // From here on the day IS closed, whatever fails: the operator is told so and may print again.
+    if (!noPrinter.empty()) {
+        m_prompter.message("Касата е нулирана.\nОтчетът не е отпечатан: " + noPrinter + ".");
+        close();
+        return;
+    }
     for (;;) {
         std::string why;
         try {

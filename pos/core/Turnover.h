@@ -50,6 +50,8 @@ public:
     virtual std::string printClosing(const TurnoverReport& report, bool closed) = 0;
     // The turnover so far, marked not closed.
     virtual std::string printTurnover(const TurnoverReport& report) = 0;
+    // Why no report can be printed at this desk (no printer for reports set up); "" when one can.
+    virtual std::string unavailable() const { return {}; }
 };
 
 // No ticket or receipt printer for reports: nothing is printed.
@@ -57,6 +59,7 @@ class NoTurnoverPrinter : public TurnoverPrinter {
 public:
     std::string printClosing(const TurnoverReport&, bool) override { return {}; }
     std::string printTurnover(const TurnoverReport&) override { return {}; }
+    std::string unavailable() const override { return "няма принтер за отчети"; }
 };
 
 // Windows virtual-key codes of the keys the dialog handles itself; BUTTONS maps the others.

@@ -10,6 +10,7 @@ namespace velmora::pos {
 namespace {
 
 const Decimal Tolerance = Decimal::fromUnits(200, 3); // prices within 0.2 count as the same price
+constexpr int ReceiptPriceScale = 2;                  // receipts print prices in stotinki
 
 Decimal lineTotal(const Decimal& q, const Decimal& price) { return (q * price).rounded(common::MoneyScale); }
 
@@ -200,8 +201,10 @@ bool TBon::addStoredLine(int stockId, int storedOrder, const Decimal& q, const D
 
 Decimal TBon::applyDiscount(const Decimal& percent) {
     const Decimal before = total;
+    const Decimal hundred = Decimal::fromInt(100);
     auto discount = [&](TBonItem& item) {
-        item.price = (item.price - Decimal::percentOf(item.price, percent, common::MoneyScale)).rounded(common::MoneyScale);
+        // Rounded once, from the exact product: the receipt, the stored price and the total agree.
+        item.price = Decimal::divide(item.price * (hundred - percent), hundred, ReceiptPriceScale);
         item.total = lineTotal(item.quantity, item.price);
         item.discountPercent = percent;
     };
@@ -212,6 +215,20 @@ Decimal TBon::applyDiscount(const Decimal& percent) {
     const Decimal taken = before - total;
     discountAmount += taken;
     return taken;
+}
+
+Decimal TBon::applyCardDiscount() {
+    if (!cardApplied || cardDiscountTaken || cardDiscount <= Decimal())
+        return Decimal();
+    cardDiscountTaken = true;
+    return applyDiscount(cardDiscount);
+}
+
+Decimal TBon::due(bool operatorServiceAllowed) const {
+    TBon closing = *this;
+    closing.onTotalChanged = nullptr; // the screen shows this bill, not the copy
+    closing.applyCardDiscount();
+    return closing.total + closing.serviceAmount(operatorServiceAllowed);
 }
 
 CardResult TBon::applyCard(const std::string& number) {
@@ -273,6 +290,7 @@ int TBon::ringUnsentOnto(TBon& fresh) const {
         fresh.cardNumber = cardNumber;
         fresh.cardHolder = cardHolder;
         fresh.cardDiscount = cardDiscount;
+        fresh.cardDiscountTaken = cardDiscountTaken;
     }
     if (!discountPercent.isZero())
         fresh.applyDiscount(discountPercent);
@@ -292,6 +310,7 @@ void TBon::empty() {
     discountPercent = Decimal();
     discountAmount = Decimal();
     cardApplied = false;
+    cardDiscountTaken = false;
     cardDiscount = Decimal();
     cardNumber.clear();
     cardHolder.clear();

@@ -59,6 +59,7 @@ public:
     Decimal discountPercent;
     Decimal discountAmount;
     bool cardApplied = false;
+    bool cardDiscountTaken = false; // the card's discount is in the prices (the bill is being closed)
     Decimal cardDiscount;
     std::string cardNumber;
     std::string cardHolder;
@@ -87,8 +88,14 @@ public:
     // its own against what earlier kitchen orders hold. The line voided as the receipt shows it
     // (quantity q) goes to shown.
     VoidResult voidItem(int code, const Decimal& q, const Decimal& price, bool deepAllowed, TBonItem& shown);
-    // p percent off every line and summary item; returns what it took off the total.
+    // p percent off every line and summary item; returns what it took off the total. A price after a
+    // discount is in stotinki (half away from zero), as every receipt prints it.
     Decimal applyDiscount(const Decimal& percent);
+    // The card's discount taken off the prices when the bill is closed, once however often the
+    // closing is tried; returns what it took off (0 without a card or when taken already).
+    Decimal applyCardDiscount();
+    // What the guest pays: the total after the card's discount, with the service charge.
+    Decimal due(bool operatorServiceAllowed) const;
     // Applies a client card: its holder and discount when found; an unknown card changes nothing.
     CardResult applyCard(const std::string& number);
 

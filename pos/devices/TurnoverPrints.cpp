@@ -119,6 +119,18 @@ std::string TurnoverPrints::printTurnover(const TurnoverReport& report) {
     }
 }
 
+std::string TurnoverPrints::unavailable() const {
+    switch (m_settings.bonPrinter) {
+    case 1:
+        return {};
+    case 2:
+        return m_devices.holder().ReceiptPrinter ? std::string()
+                                                 : "принтерът за бонове не е включен (ESC_POS, WORKING)";
+    default:
+        return "не е зададен принтер за отчети (BON, PRINTER)";
+    }
+}
+
 std::string TurnoverPrints::spool(const TMatrixPrn& printer, const TurnoverReport& report) {
     const auto spooled = printer.Print(formatText("отчет № %d", report.number));
     return spooled.accepted ? std::string() : spooled.reason;

@@ -21,6 +21,7 @@ public:
 
     std::string printClosing(const TurnoverReport& report, bool closed) override;
     std::string printTurnover(const TurnoverReport& report) override;
+    std::string unavailable() const override;
 
 private:
     std::string spool(const devices::TMatrixPrn& printer, const TurnoverReport& report);

@@ -34,6 +34,10 @@ TDlgLogin::TDlgLogin(PosSession& session, QWidget* parent)
     m_password->setObjectName("password");
     m_password->setEchoMode(QLineEdit::Password);
     layout->addWidget(m_password);
+    m_error = new QLabel;
+    m_error->setObjectName("error");
+    m_error->setStyleSheet("color: #ff8080; font-weight: bold;");
+    layout->addWidget(m_error);
     m_code->installEventFilter(this);
     m_password->installEventFilter(this);
     setFixedWidth(360);
@@ -58,10 +62,15 @@ bool TDlgLogin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_password && enter) {
         // A lost connection shows over the dialog, which stays open for another try or Esc.
         guarded(this, [this] {
-            if (m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString())) {
+            const bool in = m_session.logIn(m_code->text().toStdString(), m_password->text().toStdString());
+            m_password->clear();
+            if (in) {
                 m_code->clear();
-                m_password->clear();
+                m_error->clear();
                 accept();
+            } else {
+                m_error->setText("Грешен код или парола.");
+                m_password->setFocus();
             }
         });
         return true;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "pos/ui/Guarded.h"
+#include "pos/ui/InfoLine.h"
 #include "pos/ui/KeyMap.h"
 #include "pos/ui/TDlgOborot.h"
 #include "pos/ui/uDlgLogin.h"
@@ -111,7 +112,7 @@ void TMainForm::buildScreen() {
     entry->addStretch();
     root->addLayout(entry);
 
-    m_info = new QLabel;
+    m_info = new InfoLine;
     m_info->setObjectName("info");
     m_info->setMinimumHeight(40);
     root->addWidget(m_info);
@@ -233,7 +234,7 @@ void TMainForm::refresh() {
     frame(m_table, s.focus == Focus::Table);
     frame(m_guest, s.focus == Focus::Guest);
     frame(m_code, s.focus == Focus::Code);
-    m_info->setText(qs(s.info));
+    m_info->setMessage(qs(s.info));
     m_info->setStyleSheet(QString("background: black; font-size: 18pt; font-weight: bold; color: %1;")
                               .arg(s.infoError ? "red" : "lime"));
     m_subtotal->setText(qs(s.subtotal));

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace velmora::pos {
 
+class InfoLine;
 class TvmPOSListBox;
 
 // The register screen: a borderless full-screen window that shows what the register holds and
@@ -29,7 +30,7 @@ public:
 
     Register& cashRegister() { return *m_register; }
     TvmPOSListBox* receiptList() const { return m_receipt; }
-    QLabel* infoLine() const { return m_info; }
+    InfoLine* infoLine() const { return m_info; }
     QLabel* statusPanel(int number) const { return m_panels[static_cast<std::size_t>(number - 1)]; }
     QPushButton* functionButton(int number) const { return m_fButtons[static_cast<std::size_t>(number - 1)]; }
     QLineEdit* tableField() const { return m_table; }
@@ -93,7 +94,7 @@ private:
     QLineEdit* m_table = nullptr;
     QLineEdit* m_guest = nullptr;
     QLineEdit* m_code = nullptr;
-    QLabel* m_info = nullptr;
+    InfoLine* m_info = nullptr;
     QLabel* m_subtotal = nullptr;
     QLabel* m_orders = nullptr;
     QLabel* m_count = nullptr;

@@ -181,6 +181,8 @@ TEST_F(ShiftE2E, TheBillsAgreeWithTheReceiptsTheGuestBillTheTurnoverAndTheSalesC
     ASSERT_TRUE(display->waitForFocus("Обороти", 30s)) << tillo->log();
     display->press("ctrl+shift+v");
     display->press("F2");
+    ASSERT_TRUE(display->waitForFocus("Потвърждение", 30s)) << tillo->log(); // "Нулиране на касата?"
+    display->press("y");
     ASSERT_TRUE(display->waitForFocus("Tillo", 30s)) << tillo->log(); // "Касата е нулирана."
     display->press("Return");
     EXPECT_TRUE(display->waitUntilGone(*dialog, 30s)) << tillo->log();

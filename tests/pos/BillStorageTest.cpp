@@ -331,4 +331,28 @@ TEST_F(BillStorageTest, AReceiptThePrinterCannotAccountForStoresTheBillWithoutTh
     EXPECT_FALSE(exists("select 1 from TBL_RORDER where fld_closed = 0"));
 }
 
+// A receipt the printer refused puts the bill back as it was before the card's discount: the next F10
+// takes it off once, and so does one that the printer could not account for.
+TEST_F(BillStorageTest, ACardsDiscountIsTakenOffOnceAfterARefusedReceipt) {
+    RefusingReceipts receipts;
+    Desk desk(demoSettings(file), &receipts);
+    auto& session = desk.session;
+    ASSERT_TRUE(session.logIn("9", "9999"));
+    auto& bill = session.bill();
+    desk.open(3, 1);
+    bill.sell(12, dec("2"), Decimal());
+    ASSERT_EQ(bill.applyCard("2200000000022"), pos::CardResult::Applied); // 10 %
+    EXPECT_EQ(bill.due(false), dec("8.1"));
+    receipts.refuse = true;
+    EXPECT_FALSE(session.commands().closeWithReceipt(bill, session.currentOperator()).ok());
+    EXPECT_EQ(bill.total, dec("9"));
+    EXPECT_FALSE(bill.cardDiscountTaken);
+    receipts.cannotTell = true;
+    ASSERT_TRUE(session.commands().closeWithReceipt(bill, session.currentOperator()).ok());
+    EXPECT_EQ(bill.total, dec("8.1"));
+    EXPECT_EQ(look("select FLD_TOTAL from TBL_BON").get<Decimal>("FLD_TOTAL"), dec("8.1"));
+    EXPECT_EQ(look("select FLD_DISC_SUM from TBL_BON").get<Decimal>("FLD_DISC_SUM"), dec("0.9"));
+    EXPECT_EQ(look("select FLD_PRICE from TBL_BONITEMS").get<Decimal>("FLD_PRICE"), dec("4.05"));
+}
+
 } // namespace

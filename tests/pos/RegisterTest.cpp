@@ -252,6 +252,91 @@ TEST_F(RegisterTest, ClientCardDiscountAndSearch) {
     EXPECT_EQ(bill().lines[0].quantity, dec("2"));
 }
 
+// A client card's discount is taken off when the bill is closed, by F10 as by F2: the guest pays the
+// prices after it (in stotinki, half away from zero: 4.50 less 5 % is 4.28), the closed bill stores
+// them with what the discount took off, the turnover counts what was paid, and the receipt list shows
+// the discount. A closing the database refuses, pressed again, takes it off once.
+TEST_F(RegisterTest, AClientCardsDiscountIsTakenOffOnceWhenTheBillIsClosed) {
+    {
+        db::Database db = file.connect();
+        db::Transaction tr(db);
+        db::exec(tr, "create table TEST_REFUSE_BILLS (N integer)");
+        db::exec(tr, "create exception E_TEST_REFUSED 'Сметката не е приета.'");
+        tr.commit();
+        db::exec(tr, "create trigger TEST_REFUSE_BILLS for TBL_BON before insert as begin "
+                     "if (exists(select 1 from TEST_REFUSE_BILLS)) then exception E_TEST_REFUSED; end");
+        db::exec(tr, "insert into TEST_REFUSE_BILLS values (1)");
+        tr.commit();
+    }
+    const struct {
+        pos::FunctionKey key;
+        int table;
+        const char* paid;
+        const char* shown;
+    } closings[] = {
+        {pos::FunctionKey::Close, 5, "", "ОБЩА СУМА 9.51"},
+        {pos::FunctionKey::CloseNoReceipt, 6, "9.51", "ОБЩА СУМА 9.51 В БРОЙ 9.51 РЕСТО 0.00"},
+    };
+    prompter.logIns = {{"9", "9999"}, {"9", "9999"}};
+    startAs("9", "9999");
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.table);
+        type(std::to_string(c.table) + "\n1\n2*12+34+2200000000015");
+        reg->pressButton(pos::FunctionKey::ClientCard);
+        EXPECT_EQ(receipt.lines.back(), "Карта на Николай Стоянов 2200000000015 5.00");
+        EXPECT_EQ(screen().subtotal, "10.00 "); // taken off when the bill is closed
+
+        if (c.table == 5) { // refused once: the bill stays as it was, undiscounted
+            reg->pressButton(c.key);
+            ASSERT_FALSE(prompter.messages.empty());
+            EXPECT_NE(prompter.messages.back().find("Сметката не е приета."), std::string::npos);
+            EXPECT_EQ(bill().total, dec("10"));
+            EXPECT_EQ(bill().lines[0].price, dec("4.5"));
+            db::Database db = file.connect();
+            db::Transaction tr(db);
+            db::exec(tr, "delete from TEST_REFUSE_BILLS");
+            tr.commit();
+        }
+        type(c.paid); // what the guest pays is the total after the discount
+        reg->pressButton(c.key);
+        ASSERT_TRUE(bill().lines.empty()) << screen().info;
+        ASSERT_GE(receipt.lines.size(), 2u);
+        EXPECT_EQ(receipt.lines[receipt.lines.size() - 2], "ОТСЪПКА 5.00 -0.49");
+        EXPECT_EQ(receipt.lines.back(), c.shown);
+
+        db::Database db = file.connect();
+        db::Transaction tr(db, db::TransactionKind::LookUp);
+        const auto stored = db::query1(tr, "select FLD_BON, FLD_TOTAL, FLD_DISC_SUM, FLD_CARD, FLD_CARD_ID, FLD_FISCAL "
+                                           "from TBL_BON where FLD_BON = (select max(FLD_BON) from TBL_BON)");
+        EXPECT_EQ(stored.get<Decimal>("FLD_TOTAL"), dec("9.51"));
+        EXPECT_EQ(stored.get<Decimal>("FLD_DISC_SUM"), dec("0.49"));
+        EXPECT_EQ(stored.get<int>("FLD_CARD"), 1);
+        EXPECT_EQ(stored.get<std::string>("FLD_CARD_ID"), "2200000000015");
+        EXPECT_EQ(stored.get<int>("FLD_FISCAL"), c.key == pos::FunctionKey::Close ? 1 : 0);
+        db::Statement items(tr, "select FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_DISCOUNT from TBL_BONITEMS "
+                                "where FLD_BON = ? order by FLD_PRICE desc");
+        std::vector<std::string> rows;
+        for (items.open(stored.get<int>("FLD_BON")); items.fetch();)
+            rows.push_back(items.get<Decimal>("FLD_QUAN").toString(3) + " x " +
+                           items.get<Decimal>("FLD_PRICE").toString(3) + " = " +
+                           items.get<Decimal>("FLD_TOTAL").toString(3) + " -" +
+                           items.get<Decimal>("FLD_DISCOUNT").toString(3) + "%");
+        EXPECT_EQ(rows, (std::vector<std::string>{"2.000 x 4.280 = 8.560 -5.000%", "1.000 x 0.950 = 0.950 -5.000%"}));
+    }
+    db::Database db = file.connect();
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_BON").get<int>("N"), 2);
+    // The turnover counts what the guests paid: twice 9.51.
+    EXPECT_EQ(db::query1(tr, "select FLD_SUMA, FLD_TOTAL from TBL_OTCHET where FLD_USER = 3 and FLD_NULL = 0")
+                  .get<Decimal>("FLD_SUMA"),
+              dec("19.02"));
+    Decimal stands;
+    db::Statement perStand(tr, "select FSUMA from REP_OBOROT_STAND(0)");
+    for (perStand.open(); perStand.fetch();)
+        stands += perStand.get<Decimal>("FSUMA");
+    EXPECT_EQ(stands, dec("19.02"));
+}
+
 } // namespace
 
 // Another desk stores into the table this register has open. TL stores nothing; the operator reads

@@ -19,6 +19,7 @@ struct PrintLog : pos::TurnoverPrinter {
     std::vector<std::pair<pos::TurnoverReport, bool>> closings;
     std::vector<pos::TurnoverReport> turnovers;
     std::deque<std::string> failures; // one per print, "" prints
+    std::string none;                 // why no report can be printed at all ("" when one can)
     std::string next() {
         if (failures.empty())
             return {};
@@ -34,6 +35,7 @@ struct PrintLog : pos::TurnoverPrinter {
         turnovers.push_back(r);
         return next();
     }
+    std::string unavailable() const override { return none; }
 };
 
 using Rows = std::vector<std::tuple<std::string, std::string, std::string>>;
@@ -53,6 +55,7 @@ std::vector<std::pair<std::string, std::string>> amountsOf(const std::vector<std
 }
 
 constexpr const char* ServiceIni = "[Service]\nHasService=1\n";
+constexpr const char* CloseDayQuestion = "Нулиране на касата?\nОборотът на текущия период ще бъде приключен.";
 constexpr int F2 = 113, F3 = 114, F4 = 115, F9 = 120;
 
 // The turnover dialog's model at a desk of the demo restaurant, after bills of two operators: Иван
@@ -160,8 +163,9 @@ TEST_F(TurnoverDialogTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
     twoOperatorsBills();
     openAs("9", "9999");
     ASSERT_EQ(period(), 1);
+    prompter.answers = {true};
     model->pressCloseDay();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Касата е нулирана."});
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{CloseDayQuestion, "Касата е нулирана."}));
     EXPECT_EQ(closed, 1);
     ASSERT_EQ(printer.closings.size(), 1u);
     const auto& [report, marked] = printer.closings[0];
@@ -185,17 +189,53 @@ TEST_F(TurnoverDialogTest, ClosingEndsThePeriodThenPrintsWhatItClosed) {
     EXPECT_EQ(amountsOf(model->closedReport(1).operators), amountsOf(report.operators));
 }
 
+// The day is closed only when the manager says Yes to the question; No leaves the period and the dialog as
+// they were.
+TEST_F(TurnoverDialogTest, TheDayIsClosedOnlyAfterAYes) {
+    twoOperatorsBills();
+    openAs("9", "9999");
+    prompter.answers = {false};
+    model->pressCloseDay();
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{CloseDayQuestion});
+    EXPECT_TRUE(printer.closings.empty());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(period(), 1);
+    EXPECT_EQ(openPeriodRows(), 2);
+}
+
+// Without a printer for reports the closing and the print say that no report was printed; the day is
+// closed all the same.
+TEST_F(TurnoverDialogTest, WithoutAPrinterForReportsItIsSaidThatNothingWasPrinted) {
+    twoOperatorsBills();
+    printer.none = "не е зададен принтер за отчети (BON, PRINTER)";
+    openAs("9", "9999");
+    model->pressPrint();
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{"Отчетът не е отпечатан: не е зададен принтер за отчети (BON, PRINTER)."});
+    prompter.messages.clear();
+    prompter.answers = {true};
+    model->pressCloseDay();
+    EXPECT_EQ(prompter.messages,
+              (std::vector<std::string>{CloseDayQuestion, "Касата е нулирана.\nОтчетът не е отпечатан: не е зададен "
+                                                          "принтер за отчети (BON, PRINTER)."}));
+    EXPECT_TRUE(printer.closings.empty());
+    EXPECT_TRUE(printer.turnovers.empty());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(period(), 2);
+}
+
 // END_OTCHET that fails on the server leaves the period open: the report is printed marked not closed
 // and the operator reads the error with the server's reason.
 TEST_F(TurnoverDialogTest, AnEndThatFailsLeavesThePeriodOpenAndSaysSo) {
     twoOperatorsBills();
     refusePeriodEnds(file);
     openAs("9", "9999");
+    prompter.answers = {true};
     model->pressCloseDay();
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].rfind("Грешка при нулиране.", 0), 0u) << prompter.messages[0];
-    EXPECT_NE(prompter.messages[0].find("Периодът не може да бъде приключен."), std::string::npos)
-        << prompter.messages[0];
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].rfind("Грешка при нулиране.", 0), 0u) << prompter.messages[1];
+    EXPECT_NE(prompter.messages[1].find("Периодът не може да бъде приключен."), std::string::npos)
+        << prompter.messages[1];
     ASSERT_EQ(printer.closings.size(), 1u);
     EXPECT_FALSE(printer.closings[0].second);
     EXPECT_EQ(printer.closings[0].first.number, 1);
@@ -219,11 +259,12 @@ TEST_F(TurnoverDialogTest, ABillStoredWhileTheDayClosesCountsInTheClosedPeriod) 
     db::Database otherDesk = file.connect();
     db::Transaction storing(otherDesk);
     db::exec(storing, "update TBL_OTCHET set FLD_SUMA = FLD_SUMA + 1, FLD_TOTAL = FLD_TOTAL + 1 where FLD_USER = 1");
+    prompter.answers = {true};
     std::thread closing([this] { model->pressCloseDay(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // most often the closing waits by now
     storing.commit();
     closing.join();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Касата е нулирана."});
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{CloseDayQuestion, "Касата е нулирана."}));
     ASSERT_EQ(printer.closings.size(), 1u);
     EXPECT_EQ(amountsOf(printer.closings[0].first.operators),
               (std::vector<std::pair<std::string, std::string>>{{"Иван Петров", "10.00"}, {"Мария Георгиева", "2.20"}}));
@@ -242,13 +283,14 @@ TEST_F(TurnoverDialogTest, APrinterFailingAfterTheEndSaysTheDayIsClosed) {
         const int ending = period();
         printer.closings.clear();
         printer.failures = {"опашката GEN не съществува"};
-        prompter.answers = {again};
+        prompter.answers = {true, again};
         model->pressCloseDay();
-        ASSERT_FALSE(prompter.messages.empty());
-        EXPECT_NE(prompter.messages[0].find(common::formatText("Касата Е НУЛИРАНА (отчет No %d)", ending)),
+        ASSERT_GE(prompter.messages.size(), 2u);
+        EXPECT_EQ(prompter.messages[0], CloseDayQuestion);
+        EXPECT_NE(prompter.messages[1].find(common::formatText("Касата Е НУЛИРАНА (отчет No %d)", ending)),
                   std::string::npos)
-            << prompter.messages[0];
-        EXPECT_NE(prompter.messages[0].find("опашката GEN не съществува"), std::string::npos);
+            << prompter.messages[1];
+        EXPECT_NE(prompter.messages[1].find("опашката GEN не съществува"), std::string::npos);
         EXPECT_EQ(period(), ending + 1);
         ASSERT_EQ(printer.closings.size(), again ? 2u : 1u);
         if (again) {
@@ -294,6 +336,7 @@ TEST_F(TurnoverDialogTest, TheKeysOfHiddenButtonsDoNothing) {
             EXPECT_EQ(printer.turnovers[0].operators.size(), c.printedRows);
             EXPECT_EQ(printer.turnovers[0].number, before);
         }
+        prompter.answers = {true};
         model->keyDown(c.closeKey, false, false);
         EXPECT_EQ(printer.closings.size(), c.closes ? 1u : 0u);
         EXPECT_EQ(period(), c.closes ? before + 1 : before);

@@ -11,7 +11,7 @@ namespace velmora::backoffice {
 
 TDlgPass::TDlgPass(OrvaneShell& shell, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_shell(shell), m_name(new QLineEdit(this)),
-      m_password(new QLineEdit(this)) {
+      m_password(new QLineEdit(this)), m_error(new QLabel(this)) {
     dragAnywhere(this);
     setWindowTitle(tr("Вход"));
     setAutoFillBackground(true);
@@ -33,6 +33,9 @@ TDlgPass::TDlgPass(OrvaneShell& shell, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(form);
+    m_error->setObjectName("error");
+    m_error->setStyleSheet("color: #c00000; font-weight: bold;");
+    layout->addWidget(m_error);
     setStyleSheet("TDlgPass { border: 2px solid #000080; }");
 
     // Upper case while typing, the cursor where it was.
@@ -47,10 +50,15 @@ TDlgPass::TDlgPass(OrvaneShell& shell, QWidget* parent)
 
 void TDlgPass::check() {
     m_result = m_shell.logIn(m_name->text().toStdString(), m_password->text().toStdString());
-    if (m_result == LogInResult::Ok)
+    if (m_result == LogInResult::Ok) {
         accept();
-    else
+    } else if (m_result == LogInResult::Refused) {
+        m_error->setText(tr("Грешен код или парола."));
+        m_password->clear();
+        m_password->setFocus();
+    } else {
         reject();
+    }
 }
 
 } // namespace velmora::backoffice

@@ -5,13 +5,14 @@
 
 #include "backoffice/base/core/OrvaneShell.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace velmora::backoffice {
 
 // The log-in of a back-office user: the name (upper case) and the password, ten characters each. Enter
 // in the name goes to the password; Enter in the password checks both and closes the dialog, accepted
-// only for a user who may work here.
+// only for a user who may work here. A wrong name or password is said, and the password typed again.
 class TDlgPass : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     LogInResult result() const { return m_result; }
     QLineEdit& userName() const { return *m_name; }
     QLineEdit& password() const { return *m_password; }
+    QLabel& errorLine() const { return *m_error; }
 
 private:
     void check();
@@ -27,6 +29,7 @@ private:
     OrvaneShell& m_shell;
     QLineEdit* m_name;
     QLineEdit* m_password;
+    QLabel* m_error;
     LogInResult m_result = LogInResult::Refused;
 };
 

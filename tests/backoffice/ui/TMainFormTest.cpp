@@ -328,3 +328,29 @@ TEST_F(TMainFormTest, TheSettingsMenuOpensThePreferencesAndTheScannerDialogs) {
     }
     EXPECT_TRUE(prompter.messages.empty());
 }
+
+// A wrong name or password is said in the log-in, which empties the password and stays for another try.
+TEST_F(TMainFormTest, AWrongPasswordIsSaidAndTypedAgain) {
+    QString said, left;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TDlgPass*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no log-in dialog";
+        QTest::keyClicks(&dialog->userName(), "admin");
+        QTest::keyClick(&dialog->userName(), Qt::Key_Return);
+        QTest::keyClicks(&dialog->password(), "admin1");
+        QTest::keyClick(&dialog->password(), Qt::Key_Return);
+        said = dialog->errorLine().text();
+        left = dialog->password().text();
+        if (!dialog->isVisible())
+            return;
+        QTest::keyClicks(&dialog->password(), "admin");
+        QTest::keyClick(&dialog->password(), Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    window.chooseFirm(1);
+    EXPECT_EQ(said, "Грешен код или парола.");
+    EXPECT_EQ(left, "");
+    EXPECT_TRUE(window.showsMenuAdmin());
+    EXPECT_TRUE(prompter.messages.empty());
+}

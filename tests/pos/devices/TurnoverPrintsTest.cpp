@@ -84,8 +84,9 @@ TEST_F(TurnoverPrintsTest, OnTheTicketPrinterByteForByte) {
     EXPECT_TRUE(prompter.messages.empty()) << prompter.messages[0];
 
     open("[BON]\nPRINTER=1\n[Global]\nShiftLine=1\n");
+    prompter.answers = {true};
     model->pressCloseDay();
-    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Касата е нулирана."});
+    EXPECT_EQ(prompter.messages.back(), "Касата е нулирана.");
     const std::string closing =
         std::string(CondensedOn) + DoubleOn + printed({blanks(9) + "Отчет No: 1"}) + DoubleOff +
         printed({"", "Оператор: " + blanks(15) + "Георги Димитров " + blanks(3) + "22:05 13/12/2026", Rule60,
@@ -114,6 +115,7 @@ TEST_F(TurnoverPrintsTest, OnTheReceiptPrinterLineForLine) {
     EXPECT_EQ(printer.lines(), turnover);
 
     open(ini);
+    prompter.answers = {true};
     model->pressCloseDay();
     EXPECT_EQ(prompter.messages.back(), "Касата е нулирана.");
     std::vector<std::string> expected = turnover;
@@ -126,6 +128,31 @@ TEST_F(TurnoverPrintsTest, OnTheReceiptPrinterLineForLine) {
     ASSERT_GE(printer.waitForLines(expected.size()).size(), expected.size());
     EXPECT_EQ(printer.lines(), expected);
     EXPECT_EQ(period(), 2);
+}
+
+// No printer for reports (BON/PRINTER none, or 2 with no receipt printer in use): the print and the
+// closing say that nothing was printed and why.
+TEST_F(TurnoverPrintsTest, WithoutAPrinterForReportsTheOperatorIsTold) {
+    const struct {
+        const char* ini;
+        const char* why;
+    } cases[] = {
+        {"[BON]\nPRINTER=0\n", "не е зададен принтер за отчети (BON, PRINTER)"},
+        {"[BON]\nPRINTER=2\n", "принтерът за бонове не е включен (ESC_POS, WORKING)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        open(c.ini);
+        prompter.messages.clear();
+        model->pressPrint();
+        EXPECT_EQ(prompter.messages, std::vector<std::string>{std::string("Отчетът не е отпечатан: ") + c.why + "."});
+        const int before = period();
+        prompter.answers = {true};
+        model->pressCloseDay();
+        EXPECT_EQ(prompter.messages.back(), std::string("Касата е нулирана.\nОтчетът не е отпечатан: ") + c.why + ".");
+        EXPECT_EQ(period(), before + 1);
+        bill("1", "1111", 1, {12});
+    }
 }
 
 // Answers the reprint question after putting the queue back, as the operator would after fixing the
@@ -147,16 +174,20 @@ TEST_F(TurnoverPrintsTest, WhenTheTicketPrinterOrTheEndFails) {
     CupsServer cups; // no queue yet
     open("[BON]\nPRINTER=1\n");
     FixingPrompter fixing;
-    fixing.answers = {true};
-    fixing.fix = [&] { cups.addRawQueue("GEN"); };
+    fixing.answers = {true, true};
+    // Put back at the reprint question, not at the closing's own question.
+    fixing.fix = [&] {
+        if (fixing.messages.size() == 1)
+            cups.addRawQueue("GEN");
+    };
     pos::Turnover closing(desk->session, *prints, fixing);
     closing.load();
     closing.pressCloseDay();
-    ASSERT_EQ(fixing.messages.size(), 2u);
-    EXPECT_EQ(fixing.messages[0].rfind("Касата Е НУЛИРАНА (отчет No 1), но отчетът не е отпечатан: ", 0), 0u)
-        << fixing.messages[0];
-    EXPECT_NE(fixing.messages[0].find("GEN"), std::string::npos) << fixing.messages[0];
-    EXPECT_EQ(fixing.messages[1], "Касата е нулирана.");
+    ASSERT_EQ(fixing.messages.size(), 3u);
+    EXPECT_EQ(fixing.messages[1].rfind("Касата Е НУЛИРАНА (отчет No 1), но отчетът не е отпечатан: ", 0), 0u)
+        << fixing.messages[1];
+    EXPECT_NE(fixing.messages[1].find("GEN"), std::string::npos) << fixing.messages[1];
+    EXPECT_EQ(fixing.messages[2], "Касата е нулирана.");
     EXPECT_EQ(period(), 2);
     const std::string report = common::printerToUtf8(cups.waitForOutput("GEN", 1, 10s));
     EXPECT_NE(report.find("Мария Георгиева"), std::string::npos) << report;
@@ -167,6 +198,7 @@ TEST_F(TurnoverPrintsTest, WhenTheTicketPrinterOrTheEndFails) {
     refusePeriodEnds(file);
     open("[BON]\nPRINTER=1\n");
     const std::size_t before = cups.output("GEN").size();
+    prompter.answers = {true};
     model->pressCloseDay();
     EXPECT_EQ(prompter.messages.back().rfind("Грешка при нулиране.", 0), 0u) << prompter.messages.back();
     EXPECT_EQ(period(), 2);

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "pos/ui/InfoLine.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
 #include "pos/ui/vmPOSListBox.h"
@@ -89,12 +90,51 @@ TEST_F(TilloWindowTest, LogInDialogTakesDigitsAndStaysOpenOnAWrongPassword) {
     EXPECT_EQ(dialog.passwordField()->echoMode(), QLineEdit::Password);
     QTest::keyClicks(dialog.passwordField(), "1234");
     QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
-    EXPECT_TRUE(dialog.isVisible()); // wrong: nothing happens
-    dialog.passwordField()->clear();
+    EXPECT_TRUE(dialog.isVisible()); // wrong: said, and the password emptied for another try
+    EXPECT_EQ(dialog.errorLine()->text(), "Грешен код или парола.");
+    EXPECT_EQ(dialog.passwordField()->text(), "");
+    EXPECT_EQ(dialog.codeField()->text(), "9");
     QTest::keyClicks(dialog.passwordField(), "9999");
     QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.errorLine()->text(), "");
     EXPECT_TRUE(desk.session.currentOperator().manager);
+}
+
+// A ticket printer that cannot print, with a long reason.
+struct FailingTickets : pos::NoKitchenTickets {
+    std::string reason;
+    pos::TicketsResult printKitchenOrder(const pos::TBon&, const pos::Operator&) override { return {false, reason}; }
+};
+
+// A message of 300 characters stays one line, cut where the window ends: the register stays as wide as
+// the screen and its function buttons in sight.
+TEST_F(TilloWindowTest, ALongMessageNeverWidensTheRegister) {
+    FailingTickets tickets;
+    for (int i = 0; tickets.reason.size() < 600; ++i) // 300 Cyrillic letters and more, 2 bytes each
+        tickets.reason += "НЕ Е ОТПЕЧАТАНО: Кухня (маса 5, клиент 1) " + std::to_string(i) + "; ";
+    Desk failing(demoSettings(file, "[Global]\nLogOnAfterTotal=0\n"), nullptr, &tickets);
+    ASSERT_TRUE(failing.session.logIn("9", "9999"));
+    pos::TMainForm window(failing.session);
+    const QRect screen(0, 0, 1280, 800); // the till's screen, as Tillo sizes its window
+    window.setGeometry(screen);
+    window.show();
+    window.cashRegister().start();
+    type(&window, "5\n1\n12+");
+    window.cashRegister().pressTL();
+    QApplication::processEvents();
+    ASSERT_GE(QString::fromStdString(window.cashRegister().screen().info).size(), 300);
+    EXPECT_EQ(window.infoLine()->message().toStdString(), window.cashRegister().screen().info);
+    EXPECT_TRUE(window.infoLine()->text().endsWith(QChar(0x2026))) << window.infoLine()->text().toStdString();
+    EXPECT_LE(window.infoLine()->fontMetrics().horizontalAdvance(window.infoLine()->text()),
+              window.infoLine()->contentsRect().width());
+    EXPECT_LE(window.width(), screen.width());
+    EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+    for (int f = 1; f <= 12; ++f) {
+        const QRect button(window.functionButton(f)->mapTo(&window, QPoint(0, 0)), window.functionButton(f)->size());
+        EXPECT_TRUE(screen.contains(button)) << "F" << f;
+        EXPECT_TRUE(window.functionButton(f)->isVisible()) << "F" << f;
+    }
 }
 
 } // namespace
