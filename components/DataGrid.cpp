@@ -26,11 +26,13 @@ class RecordColourDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QColor odd = DataGrid::oddRecordColour(), even = DataGrid::evenRecordColour();
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const int record = index.row() + 1;
-        option->backgroundBrush = record % 2 == 0 ? DataGrid::evenRecordColour() : DataGrid::oddRecordColour();
+        option->backgroundBrush = record % 2 == 0 ? even : odd;
     }
 };
 
@@ -159,8 +161,31 @@ QString& dateFormat() {
 
 void DataGrid::setDateFormat(const QString& format) { dateFormat() = format; }
 
+void DataGrid::setRecordColours(const QColor& odd, const QColor& even) {
+    auto* delegate = static_cast<RecordColourDelegate*>(m_view->itemDelegate());
+    delegate->odd = odd;
+    delegate->even = even;
+    m_view->viewport()->update();
+}
+
+GridTable DataGrid::shownTable() const {
+    GridTable table = gridTable(*m_model);
+    // Columns the view hides (keys the page reads) are no part of what the user sees.
+    for (int c = static_cast<int>(table.titles.size()) - 1; c >= 0; --c) {
+        if (!m_view->isColumnHidden(c)) continue;
+        table.titles.removeAt(c);
+        for (QStringList& row : table.rows)
+            row.removeAt(c);
+        for (std::vector<bool>& row : table.numeric)
+            row.erase(row.begin() + c);
+    }
+    return table;
+}
+
 QStringList DataGrid::printHeader() const {
     QStringList lines{m_title};
+    if (!m_subtitle.isEmpty())
+        lines << m_subtitle;
     if (m_dated)
         lines << QStringLiteral("към %1").arg(QDate::currentDate().toString(dateFormat()));
     return lines;
@@ -170,7 +195,7 @@ void DataGrid::print(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QTextDocument document;
     const QStringList header = printHeader();
-    document.setHtml(toHtml(gridTable(*m_model), header.front(), header.value(1)));
+    document.setHtml(toHtml(shownTable(), header.front(), header.mid(1).join(" ")));
     document.print(&printer);
 }
 
@@ -190,7 +215,7 @@ void DataGrid::saveAsPdf(const QString& path) {
 }
 
 void DataGrid::exportTo(const QString& path, ExportFormat format) {
-    exportTable(gridTable(*m_model), path, format, m_title);
+    exportTable(shownTable(), path, format, m_title);
 }
 
 bool DataGrid::exportWithDialog(const QString& baseName) {
