@@ -58,10 +58,10 @@ const char* const DisplayTexts =
 
 // The vendor an invoice names by tax number: the first contractor with it, so that two contractors
 // sharing a tax number do not show the invoice twice.
-const char* const InvoiceVendor =
-    "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where v.FLD_VATNUM = i.FLD_VENDOR order by v.FLD_ID)";
-const char* const InvoiceVendorOfHeader =
-    "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where v.FLD_VATNUM = h.FLD_VENDOR order by v.FLD_ID)";
+const char* const InvoiceVendor = "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where v.FLD_VATNUM = "
+                                  "i.FLD_VENDOR order by v.FLD_ID)";
+const char* const InvoiceVendorOfHeader = "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where "
+                                          "v.FLD_VATNUM = h.FLD_VENDOR order by v.FLD_ID)";
 
 } // namespace
 
@@ -110,6 +110,12 @@ ListQuery deliveryLines(const common::Date& from, const common::Date& to, const 
 ListSums readSums(db::Transaction& tr, const ListQuery& query) {
     const db::Row row = db::query1With(tr, query.sums, query.params);
     return {row.get<common::Decimal>("S1"), row.get<common::Decimal>("S2"), row.get<common::Decimal>("S3")};
+}
+
+std::optional<StockLabel> stockLabel(db::Transaction& tr, int stockId) {
+    const auto row = db::query01(tr, "select FLD_PLU, FLD_NAME from TBL_STOKI where FLD_ID = ?", stockId);
+    if (!row) return std::nullopt;
+    return StockLabel{row->get<std::string>("FLD_PLU"), row->get<std::string>("FLD_NAME")};
 }
 
 std::string statusText(int status) {

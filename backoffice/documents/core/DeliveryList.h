@@ -55,6 +55,12 @@ struct ListSums {
 };
 ListSums readSums(db::Transaction& tr, const ListQuery& query);
 
+// The code and name of a stock item, for the line filter's stock chooser; nothing for an unknown id.
+struct StockLabel {
+    std::string plu, name;
+};
+std::optional<StockLabel> stockLabel(db::Transaction& tr, int stockId);
+
 // The texts of the list's columns.
 std::string statusText(int status);          // "Н", "А", "err"
 std::string numberText(std::int64_t number); // ten digits with leading zeros
