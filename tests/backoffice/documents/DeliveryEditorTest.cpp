@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 
@@ -109,10 +110,21 @@ TEST_F(DeliveryEditorTest, DeliveryEnteredSavedReopenedReadOnlyAndAnnulled) {
         type(dialog, 0, LinesModel::Price, "3,10");
         type(dialog, 1, LinesModel::PacQuan, "2");
         type(dialog, 1, LinesModel::Price, "1.50");
+        typeCode(dialog, 2, "512");
+        type(dialog, 2, LinesModel::Packet, "0.5");
+        type(dialog, 2, LinesModel::PacQuan, "4");
+        type(dialog, 2, LinesModel::Price, "1.20");
+        EXPECT_EQ(cell(dialog, 2, LinesModel::Name), "Брашно");
         EXPECT_EQ(cell(dialog, 0, LinesModel::Suma), "15.500");
-        EXPECT_EQ(dialog.findChild<QLineEdit*>("suma")->text(), "18.50");
-        EXPECT_EQ(dialog.findChild<QLineEdit*>("total")->text(), "18.50");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("suma")->text(), "23.30");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("total")->text(), "23.30");
 
+        // The README's picture of a delivery, when asked for (scripts/screenshot delivery).
+        if (const char* shot = std::getenv("VELMORA_DELIVERY_SHOT")) {
+            dialog.findChild<QLineEdit*>("docNum")->setText("4711");
+            QTest::qWait(50);
+            dialog.grab().save(QString::fromLocal8Bit(shot));
+        }
         button(dialog, "save").click();
         ASSERT_FALSE(prompter.messages.empty());
         EXPECT_EQ(prompter.messages.back(), "Не е избран доставчик.");
@@ -130,12 +142,13 @@ TEST_F(DeliveryEditorTest, DeliveryEnteredSavedReopenedReadOnlyAndAnnulled) {
     EXPECT_EQ(headers(), 1);
     EXPECT_EQ(stock(tr, 10).quan, dec("15"));
     EXPECT_EQ(stock(tr, 11).quan, dec("2"));
+    EXPECT_EQ(stock(tr, 13).quan, dec("2")) << "four packages of 0.5";
 
     const auto count = db::query1(tr, "select FLD_COUNT from TBL_IN").get<std::int64_t>("FLD_COUNT");
     TDlgDost again(ctx);
     ASSERT_TRUE(again.load(std::pair{count, Delivery}));
     again.show();
-    EXPECT_EQ(again.lines().rowCount(), 2) << "a posted delivery has no row for a new line";
+    EXPECT_EQ(again.lines().rowCount(), 3) << "a posted delivery has no row for a new line";
     EXPECT_FALSE(button(again, "save").isEnabled());
     EXPECT_FALSE(button(again, "vendor").isEnabled());
     EXPECT_TRUE(button(again, "annul").isEnabled());
@@ -148,6 +161,7 @@ TEST_F(DeliveryEditorTest, DeliveryEnteredSavedReopenedReadOnlyAndAnnulled) {
     button(again, "annul").click();
     EXPECT_EQ(stock(tr, 10).quan, dec("10"));
     EXPECT_EQ(stock(tr, 11).quan, dec("0"));
+    EXPECT_EQ(stock(tr, 13).quan, dec("0"));
     EXPECT_TRUE(button(again, "save").isEnabled()) << "an annulled delivery is editable again";
     EXPECT_FALSE(button(again, "annul").isEnabled());
     EXPECT_FALSE(button(again, "print").isEnabled());
