@@ -1,5 +1,7 @@
 #include "backoffice/documents/ui/TFrameInRazp.h"
 
+#include "backoffice/documents/ui/DeliveryEditor.h"
+
 namespace velmora::backoffice::documents {
 
 DocumentListFamily deliveryListFamily(const ModuleContext& context, bool invoices) {
@@ -43,6 +45,9 @@ DocumentListFamily deliveryListFamily(const ModuleContext& context, bool invoice
     // $00FFC4C4 and $00FFDDDD: blue first, as the colour values are written blue, green, red.
     f.oddRows = QColor(0xC4, 0xC4, 0xFF);
     f.evenRows = QColor(0xDD, 0xDD, 0xFF);
+    f.edit = [context, invoices](QWidget* parent, std::optional<std::pair<std::int64_t, int>> existing) {
+        return editDelivery(context, parent, invoices, existing);
+    };
     return f;
 }
 
