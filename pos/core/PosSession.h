@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pos/core/BillCommands.h"
 #include "pos/core/BillJournal.h"
@@ -32,6 +33,11 @@ public:
     BillCommands& commands() { return m_commands; }
     BillJournal& journal() { return m_journal; }
     const std::vector<Stand>& stands() const { return m_stands; }
+
+    // What the settings make of the register that the operator must hear at the start: MAXQUAN not above
+    // 0 (every quantity refused), WorkMenu naming a menu with no line to sell (every code a missing
+    // article). Empty when all is well or the database cannot be asked (connect() said so).
+    std::vector<std::string> startUpWarnings();
 
     // Empties the bill and marks it closed, as after every finished bill.
     void clearBill();

@@ -43,6 +43,19 @@ TDBase::TDBase(const PosSettings& settings) : m_settings(settings) {}
 // on the way out, and the server rolls back whatever a killed process left.
 TDBase::~TDBase() = default;
 
+void TDBase::disconnect() noexcept {
+    m_prepared.clear();
+    try {
+        m_lookUpTr.reset(); // an active transaction rolls back as it goes
+        m_mainTr.reset();
+        if (m_lookUp) m_lookUp->detach();
+        if (m_main) m_main->detach();
+    } catch (const std::exception&) {
+    }
+    m_lookUp.reset();
+    m_main.reset();
+}
+
 bool TDBase::connect() {
     m_prepared.clear();
     m_lookUpTr.reset();

@@ -47,6 +47,9 @@ public:
     // lastError() holds the message to show and the register goes on without data.
     bool connect();
     bool isConnected() const { return m_main.has_value(); }
+    // Closes both connections, rolling back what no unit of work finished (as the end of the program
+    // does); never throws. connect() opens them again.
+    void disconnect() noexcept;
     const std::string& lastError() const { return m_lastError; }
     // The main connection (for tests and tools that look at what the register stored).
     db::Database& mainDatabase();

@@ -43,6 +43,12 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
     PosSession session(std::move(settings), tickets, devices);
     if (!session.connect())
         showError(nullptr, QString::fromStdString(session.data().lastError()));
+    // The display may go away while the database is open (see Engine::closeBeforeLibraryExit); the
+    // closer is forgotten before the session goes.
+    db::Engine::closeBeforeLibraryExit([&session] { session.data().disconnect(); });
+    struct ForgetCloser {
+        ~ForgetCloser() { db::Engine::closeBeforeLibraryExit(nullptr); }
+    } forgetCloser;
     tickets.setStands(session.stands());
 
     TurnoverPrints turnoverPrints(session.settings(), devices);
@@ -76,6 +82,8 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
     // The devices are opened once an operator is at the desk, who reads what cannot be used.
     PrompterDialogs dialogs(window);
     for (const auto& text : devices.open(iniPath.toStdString(), dialogs))
+        window.message(text);
+    for (const auto& text : session.startUpWarnings())
         window.message(text);
     window.setDeviceStatus([&devices] { return devices.statusText(); }, [&devices] { return devices.allWorking(); });
     if (!guarded(&window, [&] { window.cashRegister().start(); }))

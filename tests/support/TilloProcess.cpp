@@ -153,8 +153,17 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    kill(m_pid, SIGTERM);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void VirtualDisplay::goAway() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 std::string VirtualDisplay::xdotool(const std::vector<std::string>& arguments) const {

@@ -24,6 +24,8 @@ public:
 
     // ":N", as DISPLAY takes it.
     const std::string& name() const { return m_name; }
+    // The X server dies without a word, as when the session ends or the screen's cable is pulled.
+    void goAway();
 
     // Ids of the shown windows whose titles match the (extended, case-blind) regular expression.
     std::vector<std::string> windows(const std::string& titlePattern) const;

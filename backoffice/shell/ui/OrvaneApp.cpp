@@ -57,6 +57,7 @@ int runOrvane(int argc, char** argv) {
         // A stop signal that came while the window was being built: exec() would forget it.
         status = stop.received() ? 0 : QApplication::exec();
     }
+    db::Engine::closeBeforeLibraryExit(nullptr);
     shell->logOut();
     return status;
 }

@@ -19,6 +19,7 @@
 #include "backoffice/shell/ui/TDlgSettings.h"
 #include "components/DataGrid.h"
 #include "components/HeaderBand.h"
+#include "db/Engine.h"
 
 namespace velmora::backoffice {
 
@@ -178,6 +179,8 @@ void TMainForm::chooseFirm(int firm) {
             m_prompter.message(tr("Потребителят няма права в програмата.").toStdString());
         return;
     }
+    // The display may go away while the database is open (see Engine::closeBeforeLibraryExit).
+    db::Engine::closeBeforeLibraryExit([shell = &m_shell] { shell->logOut(); });
     m_stock = std::make_unique<StockWindows>(m_shell, m_prompter, this);
     showMenuAdmin();
     m_panels[0]->setText(text(m_shell.user()->name));
