@@ -110,11 +110,15 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         int module;
         const char* caption;
         int symbol;
-    } reached[] = {{1, "С Т О К И", 101},        {17, "М Е Н Ю", 35},
-                   {2, "Д О С Т А В К И ", 118}, {3, "Д О С Т А В К И  ФАКТУРИ", 118},
+    } reached[] = {{1, "С Т О К И", 101},
+                   {17, "М Е Н Ю", 35},
+                   {2, "Д О С Т А В К И ", 118},
+                   {3, "Д О С Т А В К И  ФАКТУРИ", 118},
                    {4, "П Р О Д А Ж Б И", 145},
-                   {18, "П О Р Ъ Ч К И", 35},    {5, "Б О Н О В Е", 64},
-                   {9, "С П Р А В К И", 165},    {10, " Н О М Е Н К Л А Т У Р А", 168}};
+                   {18, "П О Р Ъ Ч К И", 35},
+                   {5, "Б О Н О В Е", 64},
+                   {9, "С П Р А В К И", 165},
+                   {10, " Н О М Е Н К Л А Т У Р А", 168}};
     for (const auto& r : reached) {
         QAction* entry = window.action(QString("module%1").arg(r.module));
         ASSERT_NE(entry, nullptr) << r.module;
