@@ -24,6 +24,8 @@ struct ModuleContext {
     // A contractor picked in the contractors' choice (type: -1 any, 0 suppliers, 1 clients); nothing
     // when cancelled.
     std::function<std::optional<int>(int type)> chooseContractor = {};
+    // The firm's data (VAT rate, report folder, what documents print); none outside a connected firm.
+    const FirmData* firm = nullptr;
 };
 
 } // namespace velmora::backoffice

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <set>
 
-#include "backoffice/documents/core/Interchange.h"
 #include "backoffice/base/core/TTypeDocs.h"
+#include "backoffice/documents/core/Interchange.h"
 #include "db/Statement.h"
 
 namespace velmora::backoffice::documents {
@@ -139,6 +139,47 @@ std::optional<StockPick> DeliveryStore::findByCode(std::string_view typed) {
                      row->get<std::string>("FLD_NAME"), row->get<int>("FLD_MEASURE"),
                      row->get<Decimal>("FLD_DOST_PR"),  row->get<Decimal>("FLD_SELL_PR"),
                      row->get<Decimal>("FLD_NADC")};
+}
+
+StockPick DeliveryStore::findById(int stockId) {
+    const auto row = db::query01(m_tr,
+                                 "select first 1 FLD_ID, FLD_PLU, FLD_NAME, FLD_MEASURE, FLD_DOST_PR, "
+                                 "FLD_SELL_PR, FLD_NADC from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0",
+                                 stockId);
+    if (!row) throw SaveRefused(NoSuchCode);
+    return StockPick{row->get<int>("FLD_ID"),           row->get<std::string>("FLD_PLU"),
+                     row->get<std::string>("FLD_NAME"), row->get<int>("FLD_MEASURE"),
+                     row->get<Decimal>("FLD_DOST_PR"),  row->get<Decimal>("FLD_SELL_PR"),
+                     row->get<Decimal>("FLD_NADC")};
+}
+
+std::optional<Vendor> DeliveryStore::vendor(int id) {
+    const auto row =
+        db::query01(m_tr,
+                    "select FLD_ID, FLD_NAME, FLD_TOWN, FLD_ADDR, FLD_VATNUM, FLD_BULSTAT, FLD_MOL "
+                    "from TBL_CONTR where FLD_ID = ?",
+                    id);
+    if (!row) return std::nullopt;
+    return Vendor{row->get<int>("FLD_ID"),
+                  row->get<std::string>("FLD_NAME"),
+                  row->get<std::string>("FLD_TOWN"),
+                  row->get<std::string>("FLD_ADDR"),
+                  row->get<std::string>("FLD_VATNUM"),
+                  row->get<std::string>("FLD_BULSTAT"),
+                  row->get<std::string>("FLD_MOL")};
+}
+
+std::vector<DeliveryPayment> DeliveryStore::payments(std::int64_t count, int kind) {
+    db::Statement st(m_tr,
+                     "select FLD_DATA, FLD_TIME, FLD_DOC_SUMA, FLD_PAYSUMA, FLD_FORPAY from TBL_PAYITEMS "
+                     "where FLD_TYPE = 0 and FLD_DOC_COUNT = ? and FLD_DOC_TYPE = ? and FLD_STATUS = 0 "
+                     "order by FLD_DATA, FLD_TIME");
+    st.open(count, kind);
+    std::vector<DeliveryPayment> rows;
+    while (st.fetch())
+        rows.push_back({st.opt<Date>("FLD_DATA"), st.opt<Time>("FLD_TIME"), st.get<Decimal>("FLD_DOC_SUMA"),
+                        st.get<Decimal>("FLD_PAYSUMA"), st.get<Decimal>("FLD_FORPAY")});
+    return rows;
 }
 
 bool DeliveryStore::addByCode(DeliveryDocument& document, std::string_view typed) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backoffice/base/core/UnitOfWork.h"
 #include "backoffice/documents/core/DeliveryDocument.h"
@@ -21,6 +22,21 @@ inline constexpr const char* NoVendor = "Не е избран доставчик
 inline constexpr const char* AnnulFailed = "Грешка при анулиране .";
 inline constexpr const char* DocumentChanged =
     "Документът е променен от друг потребител. Промяната не е записана; отворете документа отново.";
+
+// One payment made against a delivery (the "Плащане" page).
+struct DeliveryPayment {
+    std::optional<Date> date;
+    std::optional<Time> time;
+    Decimal docSuma; // the document's sum when it was paid
+    Decimal paid;    // what this payment paid
+    Decimal forPay;  // what was left to pay
+};
+
+// The vendor as a delivery shows and prints it.
+struct Vendor {
+    int id = 0;
+    std::string name, town, address, vatNum, bulstat, mol;
+};
 
 struct StoreSettings {
     Decimal vatRate = Decimal::fromInt(20);
@@ -42,6 +58,9 @@ public:
     // The stock item with the typed code (zero-padded, no recipe dishes); none when the code is empty or 0.
     // Throws SaveRefused(NoSuchCode) when no goods have it.
     std::optional<StockPick> findByCode(std::string_view typed);
+    // The goods with the id (the stock chooser's answer), no recipe dishes. Throws SaveRefused(NoSuchCode)
+    // when there are none.
+    StockPick findById(int stockId);
     // Looks the code up and adds its line; false when the code was empty or 0.
     bool addByCode(DeliveryDocument& document, std::string_view typed);
 
@@ -57,6 +76,12 @@ public:
     // committed: a save takes them, cancel() discards them) and adds them to the document. A file that
     // cannot be taken whole writes nothing and throws InterchangeError naming the row. Returns the rows.
     int importFile(DeliveryDocument& document, const std::string& path);
+    // The contractor with the id; none when there is no such row.
+    std::optional<Vendor> vendor(int id);
+
+    // The active payments made against the stored delivery, oldest first.
+    std::vector<DeliveryPayment> payments(std::int64_t count, int kind);
+
     // Leaves the editor without saving: what the open unit wrote (imported lines) is rolled back.
     void cancel();
 

@@ -25,7 +25,8 @@ ModuleContext StockWindows::context() {
             .userId = m_shell.user() ? m_shell.user()->id : 0,
             .chooseStock = [this] { return choose(); },
             .openRecipe = [this](int recipeId) { return openRecipe(recipeId); },
-            .chooseContractor = [this](int type) { return chooseContractor(type); }};
+            .chooseContractor = [this](int type) { return chooseContractor(type); },
+            .firm = &m_shell.firmData()};
 }
 
 std::optional<int> StockWindows::choose() {
