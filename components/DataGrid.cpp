@@ -8,11 +8,14 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/Decimal.h"
 #include "components/QueryModel.h"
@@ -98,7 +101,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(thi
     titles->setSectionsClickable(true);
     titles->setSortIndicatorShown(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
-    titles->setStretchLastSection(true);
+    // Columns take the width of what they show; the free width goes to the widest text (the names),
+    // never to whatever column happens to be last.
+    titles->setStretchLastSection(false);
     connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         if (m_model && column >= 0)
             m_model->sort(column, order);
@@ -106,9 +111,54 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(thi
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {
+    if (m_model) disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     m_view->setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::fitColumns);
+    }
+    fitColumns();
     refreshFooter();
+}
+
+std::vector<int> DataGrid::shownColumns() const {
+    std::vector<int> shown;
+    if (!m_model) return shown;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_view->isColumnHidden(c) && !m_model->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+            shown.push_back(c);
+    return shown;
+}
+
+void DataGrid::fitColumns() {
+    if (!m_model) return;
+    QHeaderView* titles = m_view->horizontalHeader();
+    int used = 0;
+    int widestText = -1;
+    int widestTextWidth = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c)) continue;
+        // The title whole, and the widest cell of the rows read so far.
+        const int width = std::max(titles->sectionSizeFromContents(c).width(), m_view->sizeHintForColumn(c));
+        titles->resizeSection(c, width);
+        used += width;
+        const bool numeric = m_model->rowCount() > 0 &&
+                             (m_model->data(m_model->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        if (!numeric && width > widestTextWidth) {
+            widestTextWidth = width;
+            widestText = c;
+        }
+    }
+    const int free = m_view->viewport()->width() - used;
+    if (widestText >= 0 && free > 0) titles->resizeSection(widestText, widestTextWidth + free);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 void DataGrid::setSumColumns(std::vector<int> columns) {
@@ -170,7 +220,7 @@ void DataGrid::print(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QTextDocument document;
     const QStringList header = printHeader();
-    document.setHtml(toHtml(gridTable(*m_model), header.front(), header.value(1)));
+    document.setHtml(toHtml(gridTable(*m_model, shownColumns()), header.front(), header.value(1)));
     document.print(&printer);
 }
 
@@ -190,7 +240,7 @@ void DataGrid::saveAsPdf(const QString& path) {
 }
 
 void DataGrid::exportTo(const QString& path, ExportFormat format) {
-    exportTable(gridTable(*m_model), path, format, m_title);
+    exportTable(gridTable(*m_model, shownColumns()), path, format, m_title);
 }
 
 bool DataGrid::exportWithDialog(const QString& baseName) {

@@ -58,8 +58,17 @@ public:
     // The export dialog: the file name proposed is `baseName`; false when the user cancels.
     bool exportWithDialog(const QString& baseName);
 
+    // The columns printed and exported: those shown, with a title (a hidden id or an untitled helper
+    // column stays on the screen's side).
+    std::vector<int> shownColumns() const;
+    // Each column as wide as its title and its widest cell read so far; the free width to the widest text.
+    void fitColumns();
+
     static QColor evenRecordColour() { return Qt::white; }
     static QColor oddRecordColour() { return {255, 255, 215}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTableView* m_view;

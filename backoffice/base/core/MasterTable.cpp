@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backoffice/base/core/Counters.h"
+#include "backoffice/base/core/StoredText.h"
 #include "backoffice/base/core/TypedNumber.h"
 #include "backoffice/base/core/UserRights.h"
 #include "common/DateFormat.h"
@@ -135,6 +136,8 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
     case MasterField::Kind::Entry: {
         QString kept = QString::fromStdString(text);
         if (field.upperCase) kept = kept.toUpper();
+        if (const auto unstorable = firstUnstorable(kept.toStdString()))
+            throw SaveRefused(unstorableText(field.caption, *unstorable));
         if (field.maxLength > 0 && kept.size() > field.maxLength)
             throw SaveRefused("„" + field.caption + "“: най-много " + std::to_string(field.maxLength) +
                               " символа.");

@@ -62,6 +62,8 @@ private:
     // The date format of the settings on every printout's header.
     void applyDateFormat();
     void notYetAvailable(const QString& what);
+    // Whether the user may use what "Системни" guards; told when not.
+    bool maySystem(const QString& what);
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

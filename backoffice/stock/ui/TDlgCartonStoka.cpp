@@ -21,6 +21,7 @@
 #include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/base/ui/ComboFill.h"
 #include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/StoredTextValidator.h"
 #include "backoffice/base/ui/MasterPage.h"
 #include "backoffice/stock/core/StockFilter.h"
 #include "components/DataGrid.h"
@@ -108,7 +109,9 @@ void TDlgCartonStoka::build() {
     // A PLU stored before the length was shortened is shown whole, so that saving keeps it.
     plu->setMaxLength(std::max<int>(m_context.pluLength, m_card.text("FLD_PLU").size()));
     plu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), plu));
-    addEdit("FLD_NAME", header, tr("Наименовние"))->setMaxLength(64);
+    QLineEdit* name = addEdit("FLD_NAME", header, tr("Наименовние"));
+    name->setMaxLength(64);
+    refuseUnstorableText(*name, tr("Наименование"), m_context.prompter);
     QComboBox* group = addList("FLD_GROUP", header, tr("Група"));
     addList("FLD_SUBGROUP", header, tr("Подгрупа"));
     addList("FLD_TRMARK", header, tr("Търговска марка"));
