@@ -142,8 +142,13 @@ void DataGrid::fitColumns() {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_view->isColumnHidden(c)) continue;
         // The title whole, and the widest cell of the rows read so far.
-        const int width = std::max(titles->sectionSizeFromContents(c).width(), m_view->sizeHintForColumn(c));
-        titles->resizeSection(c, width);
+        m_view->resizeColumnToContents(c);
+        // The footer's total under it whole too (the recipe's cost under "Цена").
+        const int footer = m_footerTexts.size() > static_cast<std::size_t>(c)
+                               ? m_footer->fontMetrics().horizontalAdvance(m_footerTexts[static_cast<std::size_t>(c)]) + 10
+                               : 0;
+        if (titles->sectionSize(c) < footer) titles->resizeSection(c, footer);
+        const int width = titles->sectionSize(c);
         used += width;
         const bool numeric = m_model->rowCount() > 0 &&
                              (m_model->data(m_model->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
@@ -184,6 +189,7 @@ QString DataGrid::footerText(int column) const {
 void DataGrid::refreshFooter() {
     if (m_sumColumns.empty()) {
         m_footerTexts = m_givenFooter;
+        fitColumns();
         m_footer->update();
         return;
     }
@@ -197,6 +203,7 @@ void DataGrid::refreshFooter() {
         const common::Decimal total = query ? query->columnTotal(column) : summed(*m_model, column);
         m_footerTexts[static_cast<std::size_t>(column)] = QString::fromStdString(total.toString());
     }
+    fitColumns();
     m_footer->update();
 }
 

@@ -225,13 +225,12 @@ TEST(DataGridColumnsTest, ExportsAndPrintsOnlyTheTitledColumnsShownAndSizesThemT
     const QFontMetrics metrics = grid.view().fontMetrics();
     for (int column : {1, 2, 3}) {
         SCOPED_TRACE(column);
-        EXPECT_GE(titles->sectionSize(column), titles->sectionSizeFromContents(column).width());
+        EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column));
         EXPECT_GE(titles->sectionSize(column),
                   metrics.horizontalAdvance(rows.headerData(column, Qt::Horizontal).toString()));
     }
     // The name whole; the free width is the names', not the last column's.
     EXPECT_GE(titles->sectionSize(2), metrics.horizontalAdvance(longName));
     EXPECT_LT(titles->sectionSize(3), titles->sectionSize(2));
-    EXPECT_LE(titles->sectionSize(3), std::max(titles->sectionSizeFromContents(3).width(),
-                                               grid.view().sizeHintForColumn(3)));
+    EXPECT_LT(titles->sectionSize(3), titles->sectionSizeHint(3) + metrics.horizontalAdvance("0000.00"));
 }
