@@ -337,9 +337,12 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
         ASSERT_EQ(prompter.messages.size(), 1u) << name;
         EXPECT_NE(prompter.messages[0].find("Нямате права"), std::string::npos);
     }
+    prompter.messages.clear();
     window.switchTo(SystemModule);
     EXPECT_EQ(window.shownModule(), 0);
+    EXPECT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(readIni(), iniBefore);
+    prompter.messages.clear();
 
     // The administrator opens it from the menu bar and keeps the users, operators and discounts there.
     window.action("close")->trigger();
