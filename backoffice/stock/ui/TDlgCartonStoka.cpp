@@ -298,8 +298,10 @@ void TDlgCartonStoka::save() {
         m_context.prompter.message(e.what());
         return;
     }
+    // Only what was typed and not taken yet: a box taken again would derive its coupled price anew.
     for (const char* column : numberColumns)
-        if (!take(column)) return;
+        if (static_cast<QLineEdit*>(m_controls[column])->text() != text(m_card.text(column)) && !take(column))
+            return;
     const bool wasNew = m_card.isNew();
     try {
         m_card.save();

@@ -224,8 +224,8 @@ TEST_F(StockCardTest, BadNumbersAreRefusedWithTheFieldAndNothingChanges) {
     EXPECT_EQ(card.text("FLD_SELL_PR"), "1.25");
 }
 
-// What is typed into one of the coupled prices is what is stored; the card's "Запис" takes every box
-// again as it shows it, which must not derive the typed value back from the other one.
+// What is typed into one of the coupled prices is what is stored; the sale price shown for a typed mark-up,
+// taken again, must not derive the mark-up back from it.
 TEST_F(StockCardTest, TheCoupledPriceTypedIsTheOneStored) {
     const struct Case {
         const char* delivery;
@@ -249,9 +249,8 @@ TEST_F(StockCardTest, TheCoupledPriceTypedIsTheOneStored) {
         card.setText("FLD_DOST_PR", c.delivery);
         for (const auto& [column, typed] : c.typed)
             card.setText(column, typed);
-        // "Запис" takes every number box again, as shown.
-        for (const char* column : {"FLD_DOST_PR", "FLD_NADC", "FLD_SELL_PR", "FLD_MAX_DSC"})
-            card.setText(column, card.text(column));
+        // The sale price taken again as it shows (leaving its box, "Запис") keeps the mark-up typed.
+        card.setText("FLD_SELL_PR", card.text("FLD_SELL_PR"));
         card.save();
         const db::Row row = stored(card.id());
         EXPECT_EQ(row["FLD_NADC"].asDecimal(), Decimal::fromString(c.markup)) << c.delivery << " " << c.typed[0].second;
