@@ -8,11 +8,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/Decimal.h"
 #include "components/QueryModel.h"
@@ -101,16 +104,68 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(thi
     titles->setSectionsClickable(true);
     titles->setSortIndicatorShown(true);
     titles->setSortIndicator(-1, Qt::AscendingOrder);
-    titles->setStretchLastSection(true);
+    // Columns take the width of what they show; the free width goes to the widest text (the names),
+    // never to whatever column happens to be last.
+    titles->setStretchLastSection(false);
     connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         if (m_model && column >= 0) m_model->sort(column, order);
     });
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {
+    if (m_model) disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     m_view->setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::fitColumns);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::fitColumns);
+    }
+    fitColumns();
     refreshFooter();
+}
+
+std::vector<int> DataGrid::shownColumns() const {
+    std::vector<int> shown;
+    if (!m_model) return shown;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_view->isColumnHidden(c) && !m_model->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+            shown.push_back(c);
+    return shown;
+}
+
+void DataGrid::fitColumns() {
+    if (!m_model) return;
+    QHeaderView* titles = m_view->horizontalHeader();
+    int used = 0;
+    int widestText = -1;
+    int widestTextWidth = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c)) continue;
+        // The title whole, and the widest cell of the rows read so far.
+        m_view->resizeColumnToContents(c);
+        // The footer's total under it whole too (the recipe's cost under "Цена").
+        const int footer = m_footerTexts.size() > static_cast<std::size_t>(c)
+                               ? m_footer->fontMetrics().horizontalAdvance(m_footerTexts[static_cast<std::size_t>(c)]) + 10
+                               : 0;
+        if (titles->sectionSize(c) < footer) titles->resizeSection(c, footer);
+        const int width = titles->sectionSize(c);
+        used += width;
+        const bool numeric = m_model->rowCount() > 0 &&
+                             (m_model->data(m_model->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        if (!numeric && width > widestTextWidth) {
+            widestTextWidth = width;
+            widestText = c;
+        }
+    }
+    const int free = m_view->viewport()->width() - used;
+    if (widestText >= 0 && free > 0) titles->resizeSection(widestText, widestTextWidth + free);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
 }
 
 void DataGrid::setSumColumns(std::vector<int> columns) {
@@ -136,6 +191,7 @@ QString DataGrid::footerText(int column) const {
 void DataGrid::refreshFooter() {
     if (m_sumColumns.empty()) {
         m_footerTexts = m_givenFooter;
+        fitColumns();
         m_footer->update();
         return;
     }
@@ -147,6 +203,7 @@ void DataGrid::refreshFooter() {
         const common::Decimal total = query ? query->columnTotal(column) : summed(*m_model, column);
         m_footerTexts[static_cast<std::size_t>(column)] = QString::fromStdString(total.toString());
     }
+    fitColumns();
     m_footer->update();
 }
 
@@ -168,20 +225,6 @@ void DataGrid::setRecordColours(const QColor& odd, const QColor& even) {
     m_view->viewport()->update();
 }
 
-GridTable DataGrid::shownTable() const {
-    GridTable table = gridTable(*m_model);
-    // Columns the view hides (keys the page reads) are no part of what the user sees.
-    for (int c = static_cast<int>(table.titles.size()) - 1; c >= 0; --c) {
-        if (!m_view->isColumnHidden(c)) continue;
-        table.titles.removeAt(c);
-        for (QStringList& row : table.rows)
-            row.removeAt(c);
-        for (std::vector<bool>& row : table.numeric)
-            row.erase(row.begin() + c);
-    }
-    return table;
-}
-
 QStringList DataGrid::printHeader() const {
     QStringList lines{m_title};
     if (!m_subtitle.isEmpty()) lines << m_subtitle;
@@ -193,7 +236,7 @@ void DataGrid::print(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QTextDocument document;
     const QStringList header = printHeader();
-    document.setHtml(toHtml(shownTable(), header.front(), header.mid(1).join(" ")));
+    document.setHtml(toHtml(gridTable(*m_model, shownColumns()), header.front(), header.mid(1).join(" ")));
     document.print(&printer);
 }
 
@@ -213,7 +256,7 @@ void DataGrid::saveAsPdf(const QString& path) {
 }
 
 void DataGrid::exportTo(const QString& path, ExportFormat format) {
-    exportTable(shownTable(), path, format, m_title);
+    exportTable(gridTable(*m_model, shownColumns()), path, format, m_title);
 }
 
 bool DataGrid::exportWithDialog(const QString& baseName) {

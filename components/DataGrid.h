@@ -60,10 +60,19 @@ public:
     // The export dialog: the file name proposed is `baseName`; false when the user cancels.
     bool exportWithDialog(const QString& baseName);
 
+    // The columns printed and exported: those shown, with a title (a hidden id or an untitled helper
+    // column stays on the screen's side).
+    std::vector<int> shownColumns() const;
+    // Each column as wide as its title and its widest cell read so far; the free width to the widest text.
+    void fitColumns();
+
     static QColor evenRecordColour() { return Qt::white; }
     static QColor oddRecordColour() { return {255, 255, 215}; }
     // A list's own pair of alternating colours instead of white and light yellow.
     void setRecordColours(const QColor& odd, const QColor& even);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTableView* m_view;
@@ -72,8 +81,6 @@ private:
     std::vector<int> m_sumColumns;
     std::vector<QString> m_footerTexts;
     std::vector<QString> m_givenFooter; // see setFooterTexts
-    // What printouts and exports hold: the columns the view shows, every row.
-    GridTable shownTable() const;
 
     QString m_title, m_subtitle;
     bool m_dated = false;

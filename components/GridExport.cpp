@@ -88,12 +88,15 @@ void writeXlsx(const GridTable& table, const QString& path) {
 
 } // namespace
 
-GridTable gridTable(QAbstractItemModel& model) {
+GridTable gridTable(QAbstractItemModel& model, const std::vector<int>& chosen) {
     while (model.canFetchMore({}))
         model.fetchMore({});
     GridTable table;
-    const int columns = model.columnCount();
-    for (int c = 0; c < columns; ++c)
+    std::vector<int> columns = chosen;
+    if (columns.empty())
+        for (int c = 0; c < model.columnCount(); ++c)
+            columns.push_back(c);
+    for (int c : columns)
         table.titles << model.headerData(c, Qt::Horizontal).toString();
     const int rows = model.rowCount();
     table.rows.reserve(static_cast<std::size_t>(rows));
@@ -101,7 +104,7 @@ GridTable gridTable(QAbstractItemModel& model) {
     for (int r = 0; r < rows; ++r) {
         QStringList cells;
         std::vector<bool> numeric;
-        for (int c = 0; c < columns; ++c) {
+        for (int c : columns) {
             const QModelIndex index = model.index(r, c);
             cells << model.data(index).toString();
             numeric.push_back((model.data(index, Qt::TextAlignmentRole).toInt() & Qt::AlignRight) != 0);

@@ -19,8 +19,8 @@ struct GridTable {
     std::vector<std::vector<bool>> numeric; // per cell: a number, right-aligned and written as a number
 };
 
-// Reads every row of the model (fetching those not read yet).
-GridTable gridTable(QAbstractItemModel& model);
+// Reads every row of the model (fetching those not read yet); only `columns` when given, in their order.
+GridTable gridTable(QAbstractItemModel& model, const std::vector<int>& columns = {});
 
 // "txt", "csv", "htm", "rtf", "xlsx".
 QString extensionOf(ExportFormat format);

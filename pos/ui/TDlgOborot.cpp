@@ -19,12 +19,14 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString amountText(const Decimal& d, int decimals) { return qs(d.toString(decimals)); }
 
-QTableWidget* grid(const QString& name, const QStringList& titles) {
+QTableWidget* grid(const QString& name, const QStringList& titles, int nameColumn = 1) {
     auto* g = new QTableWidget(0, static_cast<int>(titles.size()));
     g->setObjectName(name);
     g->setHorizontalHeaderLabels(titles);
     g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its content, the names taking what is left: no column cut.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    g->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
@@ -81,7 +83,7 @@ TDlgOborot::TDlgOborot(Turnover& model, QWidget* parent) : QDialog(parent), m_mo
     left->addWidget(m_stands, 1);
     left->addWidget(m_standFooter);
     middle->addLayout(left, 3);
-    m_tables = grid("tables", {"No", "М", "Кл.", "Оп.", "Сума"});
+    m_tables = grid("tables", {"No", "М", "Кл.", "Оп.", "Сума"}, 3);
     middle->addWidget(m_tables, 2);
     root->addLayout(middle, 1);
 

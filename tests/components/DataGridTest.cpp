@@ -8,6 +8,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <tuple>
+
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
 #include "db/Statement.h"
@@ -185,4 +188,49 @@ TEST_F(DataGridTest, ARowThatCannotBeReadEndsTheReadingWithTheServersMessage) {
     EXPECT_GE(failing.rowCount(), QueryModel::ChunkSize); // what was read stays
     EXPECT_LT(failing.rowCount(), 1000);
     EXPECT_EQ(failing.data(failing.index(0, 0)).toString(), "C0001");
+}
+
+// A list of goods as the stock page shows it: its key hidden, an untitled helper column of 0s.
+TEST(DataGridColumnsTest, ExportsAndPrintsOnlyTheTitledColumnsShownAndSizesThemToTheirContent) {
+    QStandardItemModel rows(0, 5);
+    rows.setHorizontalHeaderLabels({"Id", "Код", "Наименование", "Пр. цена", ""});
+    const QString longName = "Минерална вода Горна баня 0.5 л, газирана, стъклена бутилка";
+    for (const auto& [id, plu, name, price] :
+         {std::tuple{"17", "0001", longName, "1.20"}, std::tuple{"18", "0002", QString("Хляб"), "0.90"}}) {
+        QList<QStandardItem*> row{new QStandardItem(id), new QStandardItem(plu), new QStandardItem(name),
+                                  new QStandardItem(price), new QStandardItem("0")};
+        row[3]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rows.appendRow(row);
+    }
+    DataGrid grid;
+    grid.setModel(&rows);
+    grid.view().setColumnHidden(0, true);
+    grid.resize(1600, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.fitColumns();
+
+    EXPECT_EQ(grid.shownColumns(), (std::vector<int>{1, 2, 3}));
+    TempDir dir;
+    const QString csv = QString::fromStdString(dir.file("stoki.csv"));
+    grid.exportTo(csv, ExportFormat::Csv);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF" "Код,Наименование,Пр. цена\r");
+    EXPECT_EQ(lines[2], "0002,Хляб,0.90\r");
+
+    const QHeaderView* titles = grid.view().horizontalHeader();
+    const QFontMetrics metrics = grid.view().fontMetrics();
+    for (int column : {1, 2, 3}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(titles->sectionSize(column), titles->sectionSizeHint(column));
+        EXPECT_GE(titles->sectionSize(column),
+                  metrics.horizontalAdvance(rows.headerData(column, Qt::Horizontal).toString()));
+    }
+    // The name whole; the free width is the names', not the last column's.
+    EXPECT_GE(titles->sectionSize(2), metrics.horizontalAdvance(longName));
+    EXPECT_LT(titles->sectionSize(3), titles->sectionSize(2));
+    EXPECT_LT(titles->sectionSize(3), titles->sectionSizeHint(3) + metrics.horizontalAdvance("0000.00"));
 }

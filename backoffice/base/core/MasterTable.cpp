@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backoffice/base/core/Counters.h"
+#include "backoffice/base/core/StoredText.h"
 #include "backoffice/base/core/TypedNumber.h"
 #include "backoffice/base/core/UserRights.h"
 #include "common/DateFormat.h"
@@ -40,6 +41,17 @@ bool isTextual(const MasterField& field) {
 }
 
 } // namespace
+
+// A text WIN1251 cannot keep is refused naming its field, before any statement: the server would refuse
+// the whole save without naming one.
+void MasterTable::checkStorable(const MasterRecord& values) const {
+    for (const auto& [name, value] : values) {
+        const MasterField& field = fieldNamed(m_def, name);
+        if (!isTextual(field) || isPassword(field) || value.isNull()) continue;
+        if (const auto unstorable = firstUnstorable(value.asString()))
+            throw SaveRefused(unstorableText(field.caption, *unstorable));
+    }
+}
 
 std::string MasterTable::listSelect(const MasterTableDef& def) {
     std::string sql = "select ";
@@ -135,6 +147,8 @@ db::Value MasterTable::parse(const MasterField& field, const std::string& text) 
     case MasterField::Kind::Entry: {
         QString kept = QString::fromStdString(text);
         if (field.upperCase) kept = kept.toUpper();
+        if (const auto unstorable = firstUnstorable(kept.toStdString()))
+            throw SaveRefused(unstorableText(field.caption, *unstorable));
         if (field.maxLength > 0 && kept.size() > field.maxLength)
             throw SaveRefused("„" + field.caption + "“: най-много " + std::to_string(field.maxLength) +
                               " символа.");
@@ -220,6 +234,7 @@ int MasterTable::insert(const MasterRecord& values, const MasterRecord& placed) 
         params.push_back(value);
     }
     checkCounters(values);
+    checkStorable(values);
     int id = 0;
     committing([&] {
         db::Statement insert(m_tr, "insert into " + m_def.table + " (" + columns + ") values (" + marks +
@@ -241,6 +256,7 @@ void MasterTable::update(int id, const MasterRecord& loaded, const MasterRecord&
     }
     if (sets.empty()) return;
     checkCounters(edited);
+    checkStorable(edited);
     params.push_back(id);
     std::string where = " where FLD_ID = ?" + inScope(params);
     where += asLoaded(loaded, params);

@@ -129,6 +129,7 @@ private:
     std::string inScope(std::vector<db::Value>& params) const;
     // A Counter field must name a generator of this database; SaveRefused otherwise.
     void checkCounters(const MasterRecord& values) const;
+    void checkStorable(const MasterRecord& values) const;
 
     db::Transaction& m_tr;
     const MasterTableDef& m_def;

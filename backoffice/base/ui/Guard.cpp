@@ -7,10 +7,21 @@
 
 namespace velmora::backoffice {
 
+namespace {
+
+// "Cannot transliterate character between character sets": a text the database's WIN1251 cannot hold.
+constexpr std::intptr_t TransliterationFailed = 335544565;
+
+} // namespace
+
 std::string escapedErrorText(const std::exception& e) {
     // A conflict the change did not handle is told in the unit of work's words, not the server's.
-    if (const auto* error = dynamic_cast<const db::Error*>(&e); error && error->isRetryable())
-        return UnitOfWork::ConflictText;
+    const auto* error = dynamic_cast<const db::Error*>(&e);
+    if (error && error->isRetryable()) return UnitOfWork::ConflictText;
+    // The editors refuse such a character as it is typed; one that came another way is told in words.
+    if (error && error->hasCode(TransliterationFailed))
+        return "Текстът съдържа знак, който базата данни не може да запише (например емотикон). "
+               "Махнете го и запишете отново.";
     return e.what();
 }
 

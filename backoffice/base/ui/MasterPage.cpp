@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/StoredTextValidator.h"
 #include "backoffice/base/ui/PageKit.h"
 #include "backoffice/base/ui/RightsGrid.h"
 #include "components/DataGrid.h"
@@ -77,6 +78,7 @@ MasterEditor::MasterEditor(MasterTable& table, Prompter& prompter, std::optional
             auto* edit = new QLineEdit(text(MasterTable::format(field, value)));
             if (field.maxLength > 0) edit->setMaxLength(field.maxLength);
             if (field.kind == MasterField::Kind::Password) edit->setEchoMode(QLineEdit::Password);
+            if (field.kind == MasterField::Kind::Text) refuseUnstorableText(*edit, text(field.caption), m_prompter);
             control = edit;
             form->addRow(text(field.caption), edit);
         }

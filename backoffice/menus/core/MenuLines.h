@@ -68,6 +68,10 @@ public:
     // meanwhile; nothing is written then.
     int save();
 
+    // The code `plu` will be stored under: a short one completed within the menu ("30" -> "3001"),
+    // a full one as typed. SaveRefused as save() refuses it.
+    std::string codeToStore() { return checkedPlu(); }
+
     std::optional<int> lineId() const { return m_lineId; }
     int pluLength() const { return m_pluLength; }
 

@@ -11,6 +11,7 @@
 
 #include "backoffice/base/ui/ComboFill.h"
 #include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/StoredTextValidator.h"
 
 namespace velmora::backoffice {
 
@@ -49,8 +50,11 @@ TDlgEditMenu::TDlgEditMenu(db::Transaction& trans, Prompter& prompter, int menuI
     setWindowTitle(tr("Меню"));
     m_plu->setObjectName("plu");
     m_plu->setMaxLength(pluLength);
+    // A short code is shown completed as soon as it is left, so that what is stored is what was seen.
+    connect(m_plu, &QLineEdit::editingFinished, this, guard(m_prompter, this, &TDlgEditMenu::showCode));
     m_name->setObjectName("name");
     m_name->setMaxLength(MenuLineEdit::NameLength);
+    refuseUnstorableText(*m_name, tr("Наименование"), m_prompter);
     m_disabled->setObjectName("disabled");
     m_disabled->setChecked(m_line.disabled);
     m_stand->setEnabled(false); // the linked item's stand
@@ -117,7 +121,19 @@ void TDlgEditMenu::chooseStock() {
     showLinked();
 }
 
+void TDlgEditMenu::showCode() {
+    const QString typed = m_plu->text().trimmed();
+    if (typed.size() >= m_line.pluLength()) return;
+    m_line.plu = typed.toStdString();
+    try {
+        m_plu->setText(text(m_line.codeToStore()));
+    } catch (const SaveRefused&) {
+        // told by "Запис", where it is refused
+    }
+}
+
 void TDlgEditMenu::save() {
+    showCode();
     m_line.plu = m_plu->text().toStdString();
     m_line.name = m_name->text().toStdString();
     m_line.group = selectedId(*m_group);

@@ -43,6 +43,8 @@ public:
 
 private:
     void showLinked();
+    // Shows a short code completed as it will be stored.
+    void showCode();
 
     Prompter& m_prompter;
     MenuLineEdit m_line;

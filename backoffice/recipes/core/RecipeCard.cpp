@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "backoffice/base/core/PluCompletion.h"
 #include "backoffice/recipes/core/RecipeShares.h"
+#include "backoffice/base/core/StoredText.h"
 #include "db/Error.h"
 #include "db/Statement.h"
 
@@ -351,6 +353,10 @@ void RecipeCard::writeComponents() {
 
 void RecipeCard::save() {
     const bool wasNew = isNew();
+    for (const auto& [caption, typed] : {std::pair<const char*, const std::string&>{"Наименование", m_header.name},
+                                         {"Описание", m_header.note}})
+        if (const auto unstorable = backoffice::firstUnstorable(typed))
+            throw SaveRefused(backoffice::unstorableText(caption, *unstorable));
     // A price far above an almost empty cost gives a mark-up its column cannot hold.
     if (m_header.markUp.abs() > Decimal::fromString("999999.99"))
         throw SaveRefused("„Надценка“ " + m_header.markUp.toString(2) +

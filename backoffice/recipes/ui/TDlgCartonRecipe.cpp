@@ -19,6 +19,7 @@
 
 #include "backoffice/base/core/GroupTree.h"
 #include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/StoredTextValidator.h"
 #include "backoffice/base/ui/MasterPage.h"
 #include "common/DateFormat.h"
 #include "components/DataGrid.h"
@@ -69,6 +70,7 @@ TDlgCartonRecipe::TDlgCartonRecipe(db::Transaction& trans, backoffice::Prompter&
     m_name = new QLineEdit;
     m_name->setObjectName("name");
     m_name->setMaxLength(64);
+    backoffice::refuseUnstorableText(*m_name, tr("Наименование"), m_prompter);
     m_group = new QComboBox;
     m_group->setObjectName("group");
     m_subgroup = new QComboBox;

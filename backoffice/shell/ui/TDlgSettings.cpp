@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -281,6 +282,9 @@ TDlgSettings::TDlgSettings(OrvaneShell& shell, Prompter& prompter, QWidget* pare
     dragAnywhere(this);
     setWindowTitle(tr("Предпочитания"));
     m_tabs->setObjectName("tabs");
+    // Every tab's caption whole: the dialog is as wide as its nine tabs, none hidden behind arrows.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     const OrvaneSettings& s = shell.settings();
     const auto addPage = [this](SettingsPage* page, const QString& caption) {
         m_pages.push_back(page);

@@ -125,20 +125,22 @@ void TMainForm::buildMenus() {
     addAction(adminSettings, "firmData", tr("Данни на фирмата"),
               [this] { TDlgFirmData(m_shell, m_prompter, this).exec(); });
     adminSettings->addAction(m_actions["font"]);
+    // The program-wide keys of orvane.ini are the system's: only a user holding "Системни" changes them.
     addAction(adminSettings, "preferences", tr("Предпочитания"), [this] {
+        if (!maySystem(tr("Предпочитания"))) return;
         TDlgSettings(m_shell, m_prompter, this).exec();
         applyDateFormat();
     });
-    addAction(adminSettings, "scanner", tr("Скенер"),
-              [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
-    // The users, the register's operators and the document kinds: without them a new restaurant cannot start.
-    module(adminSettings, SystemModule, tr("Системни"));
+    addAction(adminSettings, "scanner", tr("Скенер"), [this] {
+        if (maySystem(tr("Скенер"))) TDlgScanner(m_shell, m_prompter, this).exec();
+    });
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
     addAction(adminHelp, "contents", tr("&Съдържание"), [this] { showContents(); });
     adminHelp->addAction(m_actions["about"]);
     m_adminBar = {adminFile->menuAction(),           module(nullptr, 1, tr("Стоки")),
                   module(nullptr, 17, tr("Меню")),   operations->menuAction(),
                   module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
+                  module(nullptr, SystemModule, tr("Системни")),
                   adminSettings->menuAction(),       adminHelp->menuAction()};
 }
 
@@ -156,6 +158,11 @@ void TMainForm::showMenuAdmin() {
     for (auto& [number, action] : m_moduleActions)
         action->setEnabled(m_shell.mayOpen(number));
     m_actions["firmData"]->setEnabled(m_shell.mayEditFirmData());
+    // Who may not open "Системни" does not see it, nor the settings kept with it.
+    const bool system = m_shell.mayOpen(SystemModule);
+    for (const char* name : {"preferences", "scanner"})
+        m_actions[name]->setVisible(system);
+    m_moduleActions[SystemModule]->setVisible(system);
     m_admin = true;
 }
 
@@ -263,6 +270,12 @@ void TMainForm::applyFont() {
 
 void TMainForm::applyDateFormat() {
     components::DataGrid::setDateFormat(text(m_shell.settings().dataFormat));
+}
+
+bool TMainForm::maySystem(const QString& what) {
+    if (m_shell.mayOpen(SystemModule)) return true;
+    m_prompter.message(tr("Нямате права за „%1“.").arg(what).toStdString());
+    return false;
 }
 
 void TMainForm::notYetAvailable(const QString& what) {

@@ -64,6 +64,8 @@ private:
     void notYetAvailable(const QString& what);
     // "Помощ", "Съдържание": how the program is used and where its settings and database are.
     void showContents();
+    // Whether the user may use what "Системни" guards; told when not.
+    bool maySystem(const QString& what);
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

@@ -164,6 +164,9 @@ void StockCard::setText(const std::string& column, const std::string& typed) {
         return;
     }
     const Decimal value = MasterTable::parse(f, typed).asDecimal();
+    // The sale price taken again as it shows changes nothing: the one shown for a typed mark-up would
+    // otherwise give back a mark-up rounded from it (25 -> 15.43 -> 24.99).
+    if (column == "FLD_SELL_PR" && !m_values[column].isNull() && m_values[column].asDecimal() == value) return;
     m_values[column] = value;
     const Decimal delivery = m_values["FLD_DOST_PR"].asDecimal();
     if (column == "FLD_NADC" || column == "FLD_MAX_DSC")

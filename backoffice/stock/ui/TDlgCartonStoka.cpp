@@ -21,6 +21,7 @@
 #include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/base/ui/ComboFill.h"
 #include "backoffice/base/ui/Guard.h"
+#include "backoffice/base/ui/StoredTextValidator.h"
 #include "backoffice/base/ui/MasterPage.h"
 #include "backoffice/stock/core/StockFilter.h"
 #include "components/DataGrid.h"
@@ -108,7 +109,9 @@ void TDlgCartonStoka::build() {
     // A PLU stored before the length was shortened is shown whole, so that saving keeps it.
     plu->setMaxLength(std::max<int>(m_context.pluLength, m_card.text("FLD_PLU").size()));
     plu->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), plu));
-    addEdit("FLD_NAME", header, tr("Наименовние"))->setMaxLength(64);
+    QLineEdit* name = addEdit("FLD_NAME", header, tr("Наименовние"));
+    name->setMaxLength(64);
+    refuseUnstorableText(*name, tr("Наименование"), m_context.prompter);
     QComboBox* group = addList("FLD_GROUP", header, tr("Група"));
     addList("FLD_SUBGROUP", header, tr("Подгрупа"));
     addList("FLD_TRMARK", header, tr("Търговска марка"));
@@ -295,8 +298,10 @@ void TDlgCartonStoka::save() {
         m_context.prompter.message(e.what());
         return;
     }
+    // Only what was typed and not taken yet: a box taken again would derive its coupled price anew.
     for (const char* column : numberColumns)
-        if (!take(column)) return;
+        if (static_cast<QLineEdit*>(m_controls[column])->text() != text(m_card.text(column)) && !take(column))
+            return;
     const bool wasNew = m_card.isNew();
     try {
         m_card.save();

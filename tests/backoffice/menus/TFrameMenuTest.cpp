@@ -211,3 +211,27 @@ TEST(TFrameMenuWithoutMenusTest, NewAsksToChooseAMenuAndTheListStaysEmpty) {
 }
 
 } // namespace
+
+// A short code is shown completed as soon as it is left, and stored as shown.
+TEST_F(TFrameMenuTest, TheEditorShowsTheCodeAShortOneBecomes) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"30", "3001"}, {"7", "7001"}, {"00", "0006"}, {"0042", "0042"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TDlgEditMenu editor(tr, prompter, 1, std::nullopt, 4, Manager, nullptr);
+        retype(editor.pluEdit(), c.typed);
+        emit editor.pluEdit()->editingFinished();
+        EXPECT_EQ(editor.pluEdit()->text().toStdString(), c.shown);
+        if (std::string(c.typed) == "0042") continue; // taken: told by "Запис"
+        retype(editor.nameEdit(), QString("Ред ") + c.typed);
+        editor.save();
+        EXPECT_EQ(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(db::query1(tr, "select FLD_NAME from TBL_MENU_ITEMS where FLD_MENU_ID = 1 and FLD_PLU = ?",
+                             std::string(c.shown))
+                      .get<std::string>("FLD_NAME"),
+                  std::string("Ред ") + c.typed);
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+}

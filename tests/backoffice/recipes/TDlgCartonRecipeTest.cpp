@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -99,6 +100,10 @@ TEST_F(RecipeWidgetsTest, NewRecipeIsSavedThenGetsComponentsTypedInTheGrid) {
     EXPECT_EQ(shown(card, 0, TDlgCartonRecipe::Cost), "2.500");
     EXPECT_EQ(shown(card, 1, TDlgCartonRecipe::Out1), "0.0800");
     EXPECT_EQ(card.componentGrid().footerText(TDlgCartonRecipe::Cost), "2.700");
+    // The cost sits under its own column, as wide as its figures, not at the far end of a stretched one.
+    const QHeaderView* titles = card.componentGrid().view().horizontalHeader();
+    EXPECT_LT(titles->sectionSize(TDlgCartonRecipe::Cost), titles->sectionSize(TDlgCartonRecipe::Name));
+    EXPECT_GE(titles->sectionSize(TDlgCartonRecipe::Cost), titles->fontMetrics().horizontalAdvance("2.700"));
     const QModelIndex loss = card.componentGrid().model()->index(1, TDlgCartonRecipe::Treat1);
     EXPECT_EQ(loss.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "backoffice/stock/core/StockCard.h"
 #include "db/Statement.h"
@@ -220,4 +222,41 @@ TEST_F(StockCardTest, BadNumbersAreRefusedWithTheFieldAndNothingChanges) {
     card.setText("FLD_NADC", "-10"); // selling under cost is allowed
     card.setText("FLD_SELL_PR", "1,25");
     EXPECT_EQ(card.text("FLD_SELL_PR"), "1.25");
+}
+
+// What is typed into one of the coupled prices is what is stored; the sale price shown for a typed mark-up,
+// taken again, must not derive the mark-up back from it.
+TEST_F(StockCardTest, TheCoupledPriceTypedIsTheOneStored) {
+    const struct Case {
+        const char* delivery;
+        std::vector<std::pair<const char*, const char*>> typed;
+        const char* markup;
+        const char* salePrice;
+    } cases[] = {
+        {"12.345", {{"FLD_NADC", "25"}}, "25.00", "15.43"},
+        {"12.345", {{"FLD_SELL_PR", "15.43"}}, "24.99", "15.43"},
+        {"2", {{"FLD_NADC", "25"}, {"FLD_SELL_PR", "3"}}, "50.00", "3.00"},
+        {"2", {{"FLD_SELL_PR", "3"}, {"FLD_NADC", "33.33"}}, "33.33", "2.67"},
+        {"0.333", {{"FLD_NADC", "10"}}, "10.00", "0.37"},
+        {"7", {{"FLD_NADC", "12.5"}, {"FLD_MAX_DSC", "5"}}, "12.50", "7.88"},
+        {"0", {{"FLD_SELL_PR", "4"}}, "0.00", "4.00"},
+    };
+    int plu = 500;
+    for (const Case& c : cases) {
+        card.openNew();
+        card.setText("FLD_PLU", std::to_string(++plu));
+        card.setText("FLD_NAME", "Стока");
+        card.setText("FLD_DOST_PR", c.delivery);
+        for (const auto& [column, typed] : c.typed)
+            card.setText(column, typed);
+        // The sale price taken again as it shows (leaving its box, "Запис") keeps the mark-up typed.
+        card.setText("FLD_SELL_PR", card.text("FLD_SELL_PR"));
+        card.save();
+        const db::Row row = stored(card.id());
+        EXPECT_EQ(row["FLD_NADC"].asDecimal(), Decimal::fromString(c.markup)) << c.delivery << " " << c.typed[0].second;
+        EXPECT_EQ(row["FLD_SELL_PR"].asDecimal(), Decimal::fromString(c.salePrice)) << c.delivery;
+        card.open(card.id());
+        EXPECT_EQ(card.text("FLD_NADC"), c.markup);
+        EXPECT_EQ(card.text("FLD_SELL_PR"), c.salePrice);
+    }
 }

@@ -283,3 +283,24 @@ TEST_F(StockWidgetsTest, TheGoodsListFollowsTreeAndFilterBarShowsTotalsAndF6Clea
     EXPECT_EQ(page.findChild<QLineEdit*>("plu")->text(), "");
     EXPECT_EQ(page.findChild<QComboBox*>("comparison")->currentIndex(), 0);
 }
+
+TEST_F(StockWidgetsTest, AnEmojiInAStockItemsNameIsRefusedAtTypingAndNeverReachesTheDatabase) {
+    TDlgCartonStoka card(context, std::nullopt);
+    typeLetters(&edit(card, "FLD_NAME"), "Кафе");
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, "☕");
+    QApplication::sendEvent(&edit(card, "FLD_NAME"), &press);
+    EXPECT_EQ(edit(card, "FLD_NAME").text(), "Кафе");
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{"„Наименование“: знакът „☕“ не може да бъде записан."}));
+
+    // The card's model refuses it too, whatever puts it there.
+    StockCard model(tr, 6, 1);
+    model.openNew();
+    try {
+        model.setText("FLD_NAME", "Кафе ☕");
+        ADD_FAILURE() << "taken";
+    } catch (const SaveRefused& e) {
+        EXPECT_STREQ(e.what(), "„Наименование“: знакът „☕“ не може да бъде записан.");
+    }
+    EXPECT_EQ(model.text("FLD_NAME"), "");
+}

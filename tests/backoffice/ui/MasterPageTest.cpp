@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -12,8 +13,10 @@
 #include <functional>
 
 #include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/base/ui/Guard.h"
 #include "backoffice/base/ui/MasterPage.h"
 #include "components/DataGrid.h"
+#include "db/Error.h"
 #include "db/Statement.h"
 #include "tests/backoffice/ui/EditorDriving.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
@@ -226,4 +229,66 @@ TEST_F(MasterPageTest, ThePrintoutsOfDatedListsSayAsOfWhichDay) {
         EXPECT_EQ(page.grid().printHeader(), QStringList{"Щандове"});
     }
     components::DataGrid::setDateFormat("dd.MM.yyyy");
+}
+
+namespace {
+
+// One key whose text is `typed`, as a keyboard or an input method gives it.
+void typeKey(QWidget* control, const QString& typed) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+    QApplication::sendEvent(control, &press);
+}
+
+} // namespace
+
+// The database keeps WIN1251 texts: an emoji is refused where it is typed, with the field named, and
+// never reaches a statement (the server would refuse the save without naming the field).
+TEST_F(MasterPageTest, AnEmojiInAContractorsNameIsRefusedAtTypingAndNeverReachesTheDatabase) {
+    MasterTable contractors(tr, contractorsPage());
+    MasterEditor editor(contractors, prompter, std::nullopt);
+    auto* name = qobject_cast<QLineEdit*>(editor.control("FLD_NAME"));
+    ASSERT_NE(name, nullptr);
+    typeKey(name, "Б");
+    typeKey(name, "🍺");
+    name->insert("ар 😀 Север"); // pasted
+    typeKey(name, "ар");
+    EXPECT_EQ(name->text(), "Бар");
+    QApplication::processEvents(); // the refusal is told once the key is handled
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0], "„Наименование“: знакът „🍺“ не може да бъде записан.");
+    EXPECT_EQ(prompter.messages[1], "„Наименование“: знакът „😀“ не може да бъде записан.");
+    // Cyrillic, Latin, the euro and the numero sign fit.
+    prompter.messages.clear();
+    name->insert(" Cafe № 1 €");
+    EXPECT_EQ(name->text(), "Бар Cafe № 1 €");
+
+    // Set past the keyboard, the table still refuses it before any statement.
+    MasterRecord row = contractors.blank();
+    row["FLD_NAME"] = "Бар ✈";
+    EXPECT_THROW(
+        {
+            try {
+                contractors.insert(row);
+            } catch (const SaveRefused& e) {
+                EXPECT_STREQ(e.what(), "„Наименование“: знакът „✈“ не може да бъде записан.");
+                throw;
+            }
+        },
+        SaveRefused);
+    clickSave(editor);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_CONTR where FLD_NAME = ?", std::string("Бар Cafe № 1 €"))
+                  .get<int>("N"),
+              1);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_CONTR where FLD_NAME like 'Бар %'").get<int>("N"), 1);
+
+    // What the server says of such a text, should one come another way, is told in words.
+    try {
+        db::exec(tr, "insert into TBL_CONTR (FLD_ID, FLD_NAME) values (0, ?)", std::string("Бар 🍺"));
+        ADD_FAILURE() << "the server took an emoji into a WIN1251 column";
+    } catch (const db::Error& e) {
+        const std::string words = escapedErrorText(e);
+        EXPECT_EQ(words.find("transliterate"), std::string::npos) << words;
+        EXPECT_NE(words.find("знак"), std::string::npos) << words;
+    }
+    tr.rollback();
 }

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -292,4 +294,16 @@ TEST_F(SettingsDialogTest, TheScannerDialogEncodesItsChoicesAndFollowsTheType) {
     control<QComboBox>(again, "Type").setCurrentText("Serial");
     again.findChild<QPushButton*>("cancel")->click();
     EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(SettingsDialogTest, EveryTabCaptionIsShownWhole) {
+    TDlgSettings dialog(*shell, prompter);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QTabBar& bar = *dialog.tabs().tabBar();
+    for (int i = 0; i < bar.count(); ++i) {
+        SCOPED_TRACE(bar.tabText(i).toStdString());
+        EXPECT_TRUE(bar.rect().contains(bar.tabRect(i)));
+        EXPECT_GE(bar.tabRect(i).width(), bar.fontMetrics().horizontalAdvance(bar.tabText(i)));
+    }
 }

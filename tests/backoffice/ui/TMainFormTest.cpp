@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/base/core/NomenclaturePages.h"
@@ -383,5 +385,62 @@ TEST_F(TMainFormTest, AWrongPasswordIsSaidAndTypedAgain) {
     EXPECT_EQ(said, "Грешен код или парола.");
     EXPECT_EQ(left, "");
     EXPECT_TRUE(window.showsMenuAdmin());
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystemRight) {
+    // A user of the nomenclature only: no "Системни", no "Предпочитания", no "Скенер".
+    ASSERT_TRUE(logIn("nom", "nom1"));
+    for (const char* name : {"module19", "preferences", "scanner"}) {
+        ASSERT_NE(window.action(name), nullptr) << name;
+        EXPECT_FALSE(window.action(name)->isVisible()) << name;
+    }
+    // Reached another way than the menu: refused, no dialog opened, orvane.ini untouched.
+    const auto readIni = [&] {
+        std::ifstream in(iniPath);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string iniBefore = readIni();
+    for (const char* name : {"preferences", "scanner"}) {
+        prompter.messages.clear();
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        window.action(name)->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(opened.isEmpty()) << name << " opened " << opened.toStdString();
+        ASSERT_EQ(prompter.messages.size(), 1u) << name;
+        EXPECT_NE(prompter.messages[0].find("Нямате права"), std::string::npos);
+    }
+    prompter.messages.clear();
+    window.switchTo(SystemModule);
+    EXPECT_EQ(window.shownModule(), 0);
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(readIni(), iniBefore);
+    prompter.messages.clear();
+
+    // The administrator opens it from the menu bar and keeps the users, operators and discounts there.
+    window.action("close")->trigger();
+    ASSERT_TRUE(logIn("admin", "admin"));
+    QAction* system = window.action("module19");
+    ASSERT_TRUE(system->isVisible());
+    EXPECT_EQ(system->text(), "Системни");
+    EXPECT_TRUE(window.menuBar()->actions().contains(system));
+    for (const char* name : {"preferences", "scanner"})
+        EXPECT_TRUE(window.action(name)->isVisible()) << name;
+    system->trigger();
+    EXPECT_EQ(window.shownModule(), SystemModule);
+    EXPECT_EQ(window.header().caption(), " С И С Т Е М Н И");
+    auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
+    ASSERT_NE(tabs, nullptr);
+    QStringList shown;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) shown << tabs->tabText(i);
+    for (const char* tab : {"Отстъпки", "Потребители", "Оператори каси"})
+        EXPECT_TRUE(shown.contains(tab)) << tab << " in " << shown.join(", ").toStdString();
     EXPECT_TRUE(prompter.messages.empty());
 }
