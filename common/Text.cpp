@@ -1,5 +1,7 @@
 #include "common/Text.h"
 
+#include "common/Cp1251Check.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -270,6 +272,14 @@ std::string toCp1251(std::string_view utf8) {
         out += byte < 0 ? '?' : static_cast<char>(byte);
     });
     return out;
+}
+
+std::optional<std::string> firstCharOutsideCp1251(std::string_view utf8) {
+    std::optional<std::string> found;
+    forEachChar(utf8, [&](char32_t cp, std::string_view bytes) {
+        if (!found && (cp == Invalid || unicodeToCp1251(cp) < 0)) found = std::string(bytes);
+    });
+    return found;
 }
 
 std::string fromCp1251(std::string_view cp1251) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 #include <unistd.h>
@@ -124,6 +125,37 @@ namespace velmora::db {
 void Engine::exitProcess(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+namespace {
+
+std::mutex closerMutex;
+std::function<void()> closer;
+
+void closeAndEnd() {
+    std::function<void()> close;
+    {
+        std::lock_guard lock(closerMutex);
+        close = std::exchange(closer, nullptr);
+    }
+    if (close) {
+        try {
+            close();
+        } catch (...) {
+            // Ending anyway: the server rolls back what could not be committed.
+        }
+    }
+    Engine::exitProcess(1);
+}
+
+} // namespace
+
+void Engine::closeBeforeLibraryExit(std::function<void()> closeFirst) {
+    {
+        std::lock_guard lock(closerMutex);
+        closer = std::move(closeFirst);
+    }
+    std::atexit(closeAndEnd);
 }
 
 sigset_t Engine::stopSignals() {

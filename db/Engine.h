@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 namespace velmora::db {
@@ -27,6 +28,15 @@ public:
     // the process ends without unloading libraries. Committed work is on disk by then; the other
     // processes sharing the file clear this one's locks as after any ended client.
     [[noreturn]] static void exitProcess(int code);
+
+    // A library may end the program with exit() on its own: Qt does when its X display goes away.
+    // exit() runs the handlers of every loaded library, the engine's among them, and the engine's
+    // shutdown crashes while databases are attached. After this call such an exit runs `closeFirst`
+    // (close the connections), then ends the process as exitProcess(1) does. Call it after each
+    // attach: the handler must come after those of the libraries the engine loaded meanwhile (an
+    // exit runs the newest first). An empty function forgets the closer; the handler then only ends
+    // the process.
+    static void closeBeforeLibraryExit(std::function<void()> closeFirst);
 
     // SIGINT, SIGTERM and SIGHUP: how a person or the system asks one of our programs to end. At its
     // first attach the client library puts handlers of its own on SIGINT and SIGTERM that shut the

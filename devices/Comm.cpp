@@ -27,6 +27,8 @@ constexpr int ReadTotalTimeoutConstant = 1000;
 // How often the watcher looks again while bytes wait in the queue, a write is being sent out or modem
 // lines are watched: the kernel wakes poll() only for a change from "nothing queued".
 constexpr int WatcherTickMs = 10;
+// The watcher's own report to links that keep time-outs; not one of the classic event bits.
+constexpr unsigned EV_TICK = 0x10000;
 // The most a byte-stream listener receives at once.
 constexpr int RxBufferSize = 1024;
 
@@ -213,7 +215,7 @@ void TCommEventThread::run() {
     while (!m_stop) {
         pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {hungUp ? -1 : m_fd, 0, 0}};
         if ((m_mask & EV_RXCHAR) && !bytesWaiting) fds[1].events = POLLIN;
-        const bool ticking = bytesWaiting || watchLines || m_port.m_txPending;
+        const bool ticking = bytesWaiting || watchLines || m_port.m_txPending || m_port.m_tickingLinks > 0;
         if (::poll(fds, 2, ticking ? WatcherTickMs : -1) < 0 && errno != EINTR) break;
         if (m_stop) break;
         if (fds[0].revents & POLLIN) {
@@ -255,6 +257,7 @@ void TCommEventThread::run() {
             }
         }
         mask &= m_mask;
+        if (m_port.m_tickingLinks > 0) mask |= EV_TICK;
         const std::uint64_t takenBefore = m_port.m_bytesTaken;
         if (mask) m_port.deliverReport(m_generation, mask, errors);
         if (m_stop) break;
@@ -656,6 +659,10 @@ void vmCustomComm::RegisterLink(vmComLink* link) {
     if (std::find(m_links.begin(), m_links.end(), link) != m_links.end())
         throw CommError("Error registering link", -1);
     m_links.push_back(link);
+    if (link->OnTick) {
+        ++m_tickingLinks;
+        wakeWatcher();
+    }
 }
 
 void vmCustomComm::UnRegisterLink(vmComLink* link) {
@@ -663,6 +670,7 @@ void vmCustomComm::UnRegisterLink(vmComLink* link) {
     const auto it = std::find(m_links.begin(), m_links.end(), link);
     if (it == m_links.end()) throw CommError("Error unregistering link", -1);
     m_links.erase(it);
+    if (link->OnTick) --m_tickingLinks;
 }
 
 // Values out of range (a hand-edited file) count as missing and take the key's default.
@@ -730,6 +738,7 @@ void vmCustomComm::HandleCommEvent(unsigned mask, int errors) {
     if ((mask & EV_RXCHAR) && delivering()) CallRxChar();
     if ((mask & EV_RXFLAG) && delivering()) DoRxFlag();
     if ((mask & EV_TXEMPTY) && delivering()) DoTxEmpty();
+    if ((mask & EV_TICK) && delivering()) DoTick();
 }
 
 // Links with a byte-stream callback get the queued bytes (read once for all of them); otherwise the count
@@ -783,6 +792,13 @@ void vmCustomComm::DoTxEmpty() {
             std::find(m_links.begin(), m_links.end(), link) != m_links.end())
             link->OnTxEmpty(*this);
     if (OnTxEmpty && delivering()) OnTxEmpty(*this);
+}
+
+void vmCustomComm::DoTick() {
+    const std::vector<vmComLink*> links = m_links;
+    for (vmComLink* link : links)
+        if (link->OnTick && delivering() && std::find(m_links.begin(), m_links.end(), link) != m_links.end())
+            link->OnTick(*this);
 }
 
 void vmCustomComm::DoBreak() {

@@ -55,6 +55,9 @@ struct vmComLink {
     std::function<void(vmCustomComm& sender, std::string_view bytes)> OnRxBuf; // byte-stream callback
     std::function<void(vmCustomComm& sender, int count)> OnRxChar;             // count callback
     std::function<void(vmCustomComm& sender)> OnTxEmpty;                       // transmit-empty callback
+    // Called every few milliseconds while the port is open, whatever the line does: a driver's own
+    // time-outs (a frame that never ends) are kept on the watcher thread with its other callbacks.
+    std::function<void(vmCustomComm& sender)> OnTick;
     // The port is being destroyed while the link is still registered: the driver forgets the port.
     std::function<void()> OnPortDestroyed;
 };
@@ -192,6 +195,7 @@ protected:
     virtual void DoRxChar(int count);
     virtual void DoRxBuf(std::string_view bytes);
     virtual void DoTxEmpty();
+    void DoTick();
     virtual void DoBreak();
     virtual void DoRing();
     virtual void DoRxFlag();
@@ -260,6 +264,8 @@ private:
     // bytes that are still waiting for a driver to read them.
     std::atomic<std::uint64_t> m_bytesTaken = 0;
     std::atomic<bool> m_txPending = false;
+    // Registered links with a tick callback: while there are any, the watcher wakes every tick.
+    std::atomic<int> m_tickingLinks = 0;
 };
 
 // The port that forms and code create; all behaviour is in vmCustomComm. It closes the port in its own

@@ -101,7 +101,10 @@ std::string field(const std::vector<std::string>& fields, std::size_t n) {
 bool IncomingMessage::take(std::uint8_t byte) {
     m_crc = crcStep(m_crc, byte);
     if (byte == FrameEnd) return true;
-    if (m_text.size() < MaxMessage) m_text += static_cast<char>(byte);
+    if (m_text.size() < MaxMessage)
+        m_text += static_cast<char>(byte);
+    else
+        m_overflowed = true;
     return false;
 }
 

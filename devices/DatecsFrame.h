@@ -59,6 +59,7 @@ public:
     void clear() {
         m_text.clear();
         m_crc = 0;
+        m_overflowed = false;
     }
     // A byte of the message; true when it is the 0x0D that ends it.
     bool take(std::uint8_t byte);
@@ -67,10 +68,13 @@ public:
     // After both CRC bytes: whether the frame came whole.
     bool intact() const { return m_crc == 0; }
     const std::string& text() const { return m_text; }
+    // More than MaxMessage bytes came: text() is only the start of the message.
+    bool overflowed() const { return m_overflowed; }
 
 private:
     std::uint16_t m_crc = 0;
     std::string m_text;
+    bool m_overflowed = false;
 };
 
 // Receives frames byte by byte: 0x0A starts one, 0x0D ends its message, two CRC bytes follow.

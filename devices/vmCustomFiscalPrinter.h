@@ -3,6 +3,7 @@
 #include "common/Decimal.h"
 #include "devices/Comm.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +43,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A command the printer answered and did not carry out (it said why in its status: no paper, not allowed
+// now, ...): what() names the operation as DeviceError does, condition() is the printer's own words.
+class DeviceRefused : public DeviceError {
+public:
+    DeviceRefused(const std::string& operation, std::string condition)
+        : DeviceError(operation), m_condition(std::move(condition)) {}
+    const std::string& condition() const { return m_condition; }
+
+private:
+    std::string m_condition;
+};
+
 // The one seam through which a driver shows a message to the operator or asks a Yes/No question (the
 // status of a printer, a receipt left open by a previous run). Without one nothing is shown and every
 // question is answered No.
@@ -57,6 +70,15 @@ public:
 struct ReceiptState {
     bool receiptOpen = false;
     long lastDocument = -1;
+};
+
+// What CloseOpenedBon did with the receipt it found open.
+enum class OpenReceiptResolution {
+    NoneOpen,    // none was open (or the printer could not be asked)
+    ClosedEmpty, // it held no sums and was closed
+    Annulled,    // its sums were taken back and it was closed
+    Paid,        // it could not be annulled and was paid and closed on the operator's word
+    LeftOpen,    // the operator said No, or the printer's state let nothing be done
 };
 
 // The one interface through which the register drives every receipt device: fiscal printers and the
@@ -111,9 +133,17 @@ public:
     // Resolves a fiscal receipt a previous run left open (asking the operator where the printer needs a
     // decision); true when the printer is ready for a new receipt. The base has nothing to resolve.
     virtual bool CloseOpenedBon();
+    // What the last CloseOpenedBon did, and the amount the receipt held when it found it.
+    OpenReceiptResolution LastResolution() const { return m_resolution; }
+    const Decimal& LastResolvedAmount() const { return m_resolvedAmount; }
     // What the printer says it last did; nothing when it cannot tell (it does not answer, or its protocol
     // has no such question).
     virtual std::optional<ReceiptState> QueryReceiptState();
+
+    // Asked from another thread while a command waits on the printer (the program is told to stop): the
+    // driver gives up at its next wait with DeviceError instead of waiting on. Cleared by the caller.
+    void RequestAbort(bool abort) { m_abort = abort; }
+    bool AbortRequested() const { return m_abort; }
 
     // Sends one text line (also short control sequences such as a paper cut). True when the whole line
     // went out; false when the device has no open port, the line refused it, or the kind sends nothing.
@@ -126,6 +156,10 @@ protected:
     // Through the dialogs seam, when there is one.
     void showMessage(std::string_view text) const;
     bool ask(std::string_view text, std::string_view caption) const;
+    void setResolution(OpenReceiptResolution resolution, const Decimal& amount = {}) {
+        m_resolution = resolution;
+        m_resolvedAmount = amount;
+    }
 
 private:
     void forgetPort() { m_serialPort = nullptr; }
@@ -140,6 +174,9 @@ private:
     std::uint8_t m_preamable = 0;
     int m_shiftLines = 0;
     DeviceDialogs* m_dialogs = nullptr;
+    std::atomic<bool> m_abort{false};
+    OpenReceiptResolution m_resolution = OpenReceiptResolution::NoneOpen;
+    Decimal m_resolvedAmount;
 };
 
 } // namespace velmora::devices

@@ -29,6 +29,30 @@ std::string quantityOrOne(const std::string& quantity) {
     return quantity.empty() ? std::string("1.000") : quantity;
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A quantity as registers write it: an optional sign, at most nine digits, at most four decimals. Anything
+// else ("1e308", "NaN", "1,5") is no quantity a handler could book.
+bool isQuantity(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    return allDigits(whole) && whole.size() <= 9 &&
+           (point == std::string_view::npos || allDigits(decimals)) && decimals.size() <= 4;
+}
+
+// Article codes are re-formatted to six digits: a longer one names no article.
+bool isArticleCode(std::string_view text) {
+    if (!allDigits(text)) return false;
+    const std::size_t firstSignificant = text.find_first_not_of('0');
+    return firstSignificant == std::string_view::npos || text.size() - firstSignificant <= 6;
+}
+
 } // namespace
 
 // ---- vmCustomFiscalServer ----
@@ -36,6 +60,7 @@ std::string quantityOrOne(const std::string& quantity) {
 vmCustomFiscalServer::vmCustomFiscalServer() {
     m_link.OnRxChar = [this](vmCustomComm& sender, int count) { RxChar(sender, count); };
     m_link.OnTxEmpty = [this](vmCustomComm& sender) { TxEmpty(sender); };
+    m_link.OnTick = [this](vmCustomComm& sender) { Tick(sender); };
     m_link.OnPortDestroyed = [this] { m_serialPort = nullptr; };
 }
 
@@ -49,6 +74,7 @@ void vmCustomFiscalServer::SetSerialPort(vmSerialPort* port) {
 
 void vmCustomFiscalServer::RxChar(vmCustomComm&, int) {}
 void vmCustomFiscalServer::TxEmpty(vmCustomComm&) {}
+void vmCustomFiscalServer::Tick(vmCustomComm&) {}
 
 // ---- the registers ----
 
@@ -86,6 +112,14 @@ TCashItem& TCashCollection::Add() {
 // ---- vmDT500Server ----
 
 vmDT500Server::vmDT500Server() = default;
+
+std::chrono::milliseconds vmDT500Server::FrameTimeLimit(int bitsPerSecond) {
+    constexpr long long LongestFrame = 1 + dt::MaxMessage + 1 + 2; // 0x0A, message, 0x0D, CRC
+    constexpr long long BitsPerByte = 10;                          // start, 8 data bits, stop
+    constexpr long long RegisterPauses = 250;
+    const long long bps = std::max(bitsPerSecond, 1);
+    return std::chrono::milliseconds(2 * LongestFrame * BitsPerByte * 1000 / bps + RegisterPauses);
+}
 
 void vmDT500Server::StartCommunication() {
     m_pollIndex = 0;
@@ -125,8 +159,34 @@ void vmDT500Server::TxEmpty(vmCustomComm& sender) {
 }
 
 void vmDT500Server::RxChar(vmCustomComm& sender, int count) {
-    for (const char c : dt::readAnnounced(sender, count))
+    for (const char c : dt::readAnnounced(sender, count)) {
+        // Noise that keeps coming after a frame start is dropped as soon as its time is up.
+        if (frameOpen() && std::chrono::steady_clock::now() >= m_frameDeadline) dropUnfinishedFrame(sender);
         receiveByte(sender, static_cast<std::uint8_t>(c));
+    }
+}
+
+void vmDT500Server::Tick(vmCustomComm& sender) {
+    if (frameOpen() && std::chrono::steady_clock::now() >= m_frameDeadline) dropUnfinishedFrame(sender);
+}
+
+bool vmDT500Server::frameOpen() const {
+    const Receive state = m_receive;
+    return state == Receive::Message || state == Receive::CrcHigh || state == Receive::CrcLow;
+}
+
+// A frame cut short, or noise holding a frame start, would keep polling off for good: a register waiting
+// for its address never sends on its own. The sender of a real frame gets the rejection and may send it
+// again when it is addressed.
+void vmDT500Server::dropUnfinishedFrame(vmCustomComm& port) {
+    m_message.clear();
+    m_receive = Receive::Idle;
+    m_articleAnswered = false;
+    m_polling = true;
+    m_idle.markAddressDue();
+    dt::setRts(port, false);
+    dt::writeBytes(port, std::string(dt::Rejection) + std::string(dt::Refusal));
+    if (OnFrameDropped) OnFrameDropped(m_lastPolled, FrameFault::Unfinished);
 }
 
 void vmDT500Server::hold(vmCustomComm& port) {
@@ -141,6 +201,7 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
         m_message.clear();
         m_polling = false;
         m_receive = Receive::Message;
+        m_frameDeadline = std::chrono::steady_clock::now() + FrameTimeLimit(baudRateValue(port.BaudRate()));
     };
     switch (m_receive.load()) {
     case Receive::Idle:
@@ -154,7 +215,7 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
         break;
     case Receive::Message:
         if (byte == dt::FrameStart)
-            m_message.clear();
+            startMessage();
         else if (m_message.take(byte))
             m_receive = Receive::CrcHigh;
         break;
@@ -190,8 +251,16 @@ void vmDT500Server::receiveByte(vmCustomComm& port, std::uint8_t byte) {
             dt::setRts(port, false);
             dt::writeBytes(port, "\x06\xFF");
             dt::setRts(port, true);
-            const std::string message = m_message.text();
-            ParceQuery(message);
+            if (m_message.overflowed()) {
+                // Only its start is in the buffer: answering that would answer another query.
+                m_receive = Receive::Idle;
+                m_articleAnswered = false;
+                refuse();
+                if (OnFrameDropped) OnFrameDropped(m_lastPolled, FrameFault::TooLong);
+            } else {
+                const std::string message = m_message.text();
+                ParceQuery(message);
+            }
             m_idle.markAddressSent();
             m_idle.restartCount();
         }
@@ -239,14 +308,28 @@ void vmDT500Server::ParceQuery(const std::string& message) {
         refuse(); // "A" and anything not known
 }
 
+void vmDT500Server::refuseQuery(const TCashItem& item, const std::string& why) {
+    if (OnQueryRefused) OnQueryRefused(item, why);
+    refuse();
+}
+
 void vmDT500Server::articleQuery(TCashItem& item, const std::vector<std::string>& fields, bool byBarcode) {
     PLUINFO info{};
     bool ok = false;
-    const std::string quantity = quantityOrOne(dt::field(fields, 6));
+    const std::string asked = dt::field(fields, 4);
+    const std::string sentQuantity = dt::field(fields, 6);
+    if (!sentQuantity.empty() && !isQuantity(sentQuantity))
+        return refuseQuery(item, "quantity \"" + dt::fromRegisterText(sentQuantity) + "\" is not a number");
+    const std::string quantity = quantityOrOne(sentQuantity);
     if (byBarcode) {
-        item.DoBarcodeQuery(*this, dt::field(fields, 4), quantity, info, ok);
+        // An empty barcode would find whatever carries no barcode.
+        if (asked.empty()) return refuseQuery(item, "empty barcode");
+        item.DoBarcodeQuery(*this, asked, quantity, info, ok);
     } else {
-        const std::string plu = formatText("%06d", std::atoi(dt::field(fields, 4).c_str()));
+        if (!isArticleCode(asked))
+            return refuseQuery(item, "code \"" + dt::fromRegisterText(asked) +
+                                         "\" is not a code of up to six digits");
+        const std::string plu = formatText("%06d", std::atoi(asked.c_str()));
         item.DoPLUQuery(*this, plu, quantity, info, ok);
     }
     if (!ok) return refuse();

@@ -4,6 +4,7 @@
 #include "devices/DatecsFrame.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +27,11 @@ public:
     // detaches with SetSerialPort(nullptr) in its own destructor, before it is half destroyed.
     void SetSerialPort(vmSerialPort* port);
 
-    // Port callbacks, on the port's watcher thread; nothing in the base.
+    // Port callbacks, on the port's watcher thread; nothing in the base. Tick comes every few
+    // milliseconds whatever the line does, for time-outs of the server's own.
     virtual void RxChar(vmCustomComm& sender, int count);
     virtual void TxEmpty(vmCustomComm& sender);
+    virtual void Tick(vmCustomComm& sender);
 
 private:
     vmSerialPort* m_serialPort = nullptr;
@@ -131,6 +134,17 @@ public:
     // that came whole, with its register's identifier and query code, and whether the register is known.
     std::function<void(int lastPolledNumber)> OnBadFrame;
     std::function<void(const std::string& cashId, const std::string& code, const TCashItem* item)> OnFrame;
+    // A frame the server dropped: one that did not end within FrameTimeLimit of its start (cut short,
+    // or line noise holding a frame start), answered with the rejection; or one longer than the message
+    // buffer, answered with the refusal. Polling goes on after both.
+    enum class FrameFault { Unfinished, TooLong };
+    std::function<void(int lastPolledNumber, FrameFault fault)> OnFrameDropped;
+    // An article query refused before its event, for what it carried: `why` says what was wrong.
+    std::function<void(const TCashItem& item, const std::string& why)> OnQueryRefused;
+
+    // How long a frame may take from its 0x0A to its last CRC byte: twice the longest frame at the line's
+    // speed, and time for a register's own pauses.
+    static std::chrono::milliseconds FrameTimeLimit(int bitsPerSecond);
 
     void StartCommunication();
     void ResetCommunication();
@@ -140,11 +154,15 @@ public:
 
     void RxChar(vmCustomComm& sender, int count) override;
     void TxEmpty(vmCustomComm& sender) override;
+    void Tick(vmCustomComm& sender) override;
 
 private:
     enum class Receive : int { Idle = 1, Message = 2, Answered = 3, CrcHigh = 4, CrcLow = 5 };
 
     void receiveByte(vmCustomComm& port, std::uint8_t byte);
+    bool frameOpen() const;
+    void dropUnfinishedFrame(vmCustomComm& port);
+    void refuseQuery(const TCashItem& item, const std::string& why);
     void hold(vmCustomComm& port);
     void refuse();
     void sendAnswer(std::string_view utf8Answer);
@@ -159,6 +177,7 @@ private:
     bool m_articleAnswered = false;
     datecs::IncomingMessage m_message;
     datecs::IdleStream m_idle{false};
+    std::chrono::steady_clock::time_point m_frameDeadline;
 };
 
 } // namespace velmora::devices

@@ -129,19 +129,29 @@ std::optional<Answer> vmEpsonFP::transact(const std::string& frame) {
 }
 
 bool vmEpsonFP::waitReady() {
-    const auto deadline = std::chrono::steady_clock::now() + m_busyTimeout;
+    // A printer that stayed busy past the limit once is given a second more, not the whole limit again:
+    // every step of a receipt would otherwise wait it anew.
+    const auto deadline =
+        std::chrono::steady_clock::now() + (m_stillBusy ? std::chrono::milliseconds(1000) : m_busyTimeout);
     for (;;) {
+        if (AbortRequested()) return false;
         // Every poll, the repeated ones too, is a fresh poll frame with the next sequence number: echoing
         // the busy answer's header back would send the printer command 0x71, which it does not list,
         // while a fresh poll asks it the same question as the first one did.
         const std::optional<Answer> answer = transact(pollFrame(m_sequence++));
-        if (!answer || answer->command != AnswerBusy) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (!answer || answer->command != AnswerBusy) {
+            m_stillBusy = false;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_stillBusy = true;
+            return false;
+        }
     }
 }
 
 std::optional<Answer> vmEpsonFP::exec(std::uint8_t command, std::string_view data) {
-    if (!waitReady()) return std::nullopt;
+    if (AbortRequested() || !waitReady()) return std::nullopt;
     return transact(requestFrame(m_sessionByte, m_sequence++, command, data));
 }
 
@@ -152,7 +162,7 @@ bool vmEpsonFP::waitReadyIfDone(bool done) {
 
 bool vmEpsonFP::OpenFiscalBon(std::string_view, std::string_view, std::string_view, int) {
     const bool done = exec(CmdOpenReceipt).has_value();
-    if (!done) GetStatus();
+    if (!done && !m_stillBusy && !AbortRequested()) GetStatus();
     return done;
 }
 

@@ -65,7 +65,8 @@ std::optional<Answer> parseAnswer(std::string_view frame);
 // The Epson fiscal printer: synchronous request/answer exchanges on the calling thread. Every exchange
 // waits for the printer to stop being busy, sends its frame, pauses 200 ms and reads the answer byte by
 // byte; a missing byte or a wrong check byte in the answer makes it fail. Failures are false results
-// only: the bill code decides what to tell the operator. The driver does not look at Working.
+// only: the bill code decides what to tell the operator. The driver does not look at Working. Once an
+// abort is requested every exchange fails without sending.
 //
 // InitFiscalPrinter, SubTotal, InMoney, OutMoney and the non-fiscal receipt keep the base results (false,
 // 0); CloseOpenedBon is the base's true without sending (the printer has nothing to resolve), and
@@ -113,7 +114,8 @@ public:
 
     // The sequence number the next frame carries: 7 after construction, +1 for every frame sent.
     std::uint8_t SequenceNumber() const { return m_sequence; }
-    // How long the printer may keep answering "busy" before an exchange gives up without sending.
+    // How long the printer may keep answering "busy" before an exchange gives up without sending. Past
+    // it, the next exchanges give it a second and give up while the printer is still busy.
     void SetBusyTimeout(std::chrono::milliseconds timeout) { m_busyTimeout = timeout; }
 
     // The pause between a frame and the reading of its answer, which the printer needs.
@@ -136,6 +138,7 @@ private:
     std::uint8_t m_sessionByte = 0; // byte 2 of the last answer, carried into the next command
     std::string m_status;
     std::chrono::milliseconds m_busyTimeout{std::chrono::seconds(60)};
+    bool m_stillBusy = false; // the last wait ended with the printer busy past the limit
 };
 
 } // namespace velmora::devices

@@ -70,6 +70,27 @@ const StatusCondition* firstStatusCondition(const Status& status) {
     return nullptr;
 }
 
+bool refuses(const StatusCondition& condition) {
+    // Reports of what happened earlier (the memory was reset, printing was restarted, the last day
+    // closing failed) come with commands the printer did carry out.
+    switch (condition.code) {
+    case 0x2000000b: // RAM destroyed
+    case 0x2000000c: // printing aborted or restarted
+    case 0x2000000d: // working memory reset
+    case 0x20000012: // the last fiscal closing failed
+        return false;
+    default:
+        return true;
+    }
+}
+
+const StatusCondition* refusalCondition(const Status& status) {
+    for (const StatusCondition& condition : StatusConditions)
+        if (refuses(condition) && (status[static_cast<std::size_t>(condition.byte)] & (1u << condition.bit)))
+            return &condition;
+    return nullptr;
+}
+
 } // namespace fp3530
 
 namespace {
@@ -140,6 +161,7 @@ std::uint8_t vmFP3530::nextSequence() {
 
 bool vmFP3530::ExecCommand(std::uint8_t command, std::string_view data) {
     if (!Working()) throw DeviceError("FP component not working");
+    if (AbortRequested()) throw DeviceError("OpenFiscalBon. Aborted.");
     m_errorCode = 0;
     std::string printerData = common::utf8ToPrinter(data);
     if (printerData.size() > MaxRequestData) printerData.resize(MaxRequestData);
@@ -168,6 +190,7 @@ bool vmFP3530::ExecCommand(std::uint8_t command, std::string_view data) {
 vmFP3530::Attempt vmFP3530::readAnswer(int& failures) {
     vmSerialPort& port = *SerialPort();
     std::string frame;
+    std::optional<std::chrono::steady_clock::time_point> busySince;
     // Appends exactly `count` bytes of the answer, or says they did not all come.
     const auto take = [&](std::size_t count) {
         std::string part(count, '\0');
@@ -184,7 +207,15 @@ vmFP3530::Attempt vmFP3530::readAnswer(int& failures) {
         }
         const auto first = static_cast<std::uint8_t>(frame.back());
         if (first == Syn) {
-            frame.clear(); // busy: the answer follows
+            // Busy: the answer follows, unless the printer never stops being busy.
+            frame.clear();
+            if (AbortRequested()) throw DeviceError("OpenFiscalBon. Aborted.");
+            const auto now = std::chrono::steady_clock::now();
+            if (!busySince) busySince = now;
+            if (now - *busySince > m_busyTimeout) {
+                m_errorCode = AnswerTimedOut;
+                throw DeviceError("OpenFiscalBon. Busy too long.");
+            }
             continue;
         }
         if (first == Nak) {
@@ -225,11 +256,41 @@ vmFP3530::Attempt vmFP3530::readAnswer(int& failures) {
 }
 
 void vmFP3530::showStatusCondition() {
-    if (const StatusCondition* condition = firstStatusCondition(m_status)) showMessage(condition->message);
+    if (m_statusMode == StatusMode::Quiet) return;
+    const StatusCondition* condition = firstStatusCondition(m_status);
+    // A receipt step that was refused says so by its failure; the operator is told once, by the caller.
+    if (condition && m_statusMode == StatusMode::RefusalFails && refuses(*condition)) return;
+    if (condition) showMessage(condition->message);
 }
 
 void vmFP3530::execOrRaise(std::uint8_t command, std::string_view data, const char* failure) {
     if (!ExecCommand(command, data)) throw DeviceError(failure);
+}
+
+namespace {
+// Sets how the answers' status is treated for the time of one step.
+class StatusModeScope {
+public:
+    StatusModeScope(vmFP3530::StatusMode& mode, vmFP3530::StatusMode during) : m_mode(mode), m_before(mode) {
+        m_mode = during;
+    }
+    ~StatusModeScope() { m_mode = m_before; }
+    StatusModeScope(const StatusModeScope&) = delete;
+    StatusModeScope& operator=(const StatusModeScope&) = delete;
+
+private:
+    vmFP3530::StatusMode& m_mode;
+    vmFP3530::StatusMode m_before;
+};
+} // namespace
+
+void vmFP3530::execReceiptStep(std::uint8_t command, std::string_view data, const char* failure) {
+    {
+        const StatusModeScope scope(m_statusMode, StatusMode::RefusalFails);
+        execOrRaise(command, data, failure);
+    }
+    if (const StatusCondition* condition = refusalCondition(m_status))
+        throw DeviceRefused(failure, condition->message);
 }
 
 std::string vmFP3530::answerField(std::size_t index) const {
@@ -264,8 +325,8 @@ bool vmFP3530::InitFiscalPrinter() {
 
 bool vmFP3530::OpenFiscalBon(std::string_view operatorNumber, std::string_view password, std::string_view,
                              int till) {
-    execOrRaise(CmdOpenFiscal, formatText("%s,%s,%d", operatorNumber, password, till),
-                "Error openinig OpenFiscalBon");
+    execReceiptStep(CmdOpenFiscal, formatText("%s,%s,%d", operatorNumber, password, till),
+                    "Error openinig OpenFiscalBon");
     printFreeLines(m_salesHeader);
     return true;
 }
@@ -277,7 +338,7 @@ bool vmFP3530::SellItem(std::string_view, std::string_view name, const Decimal& 
         quantity == Decimal::fromInt(1)
             ? std::string(name)
             : std::string(name) + '\n' + formatText("       %.03f   *   %.02f", quantity, price);
-    execOrRaise(CmdSale, saleData(text, quantity * price, taxGroup, failure), failure);
+    execReceiptStep(CmdSale, saleData(text, quantity * price, taxGroup, failure), failure);
     return true;
 }
 
@@ -285,7 +346,7 @@ bool vmFP3530::SellItemEx(std::string_view, std::string_view firstLine, std::str
                           const Decimal& amount, std::string_view taxGroup) {
     const char* failure = "Error in SellItemEx";
     const std::string text = std::string(firstLine) + '\n' + std::string(secondLine);
-    execOrRaise(CmdSale, saleData(text, amount, taxGroup, failure), failure);
+    execReceiptStep(CmdSale, saleData(text, amount, taxGroup, failure), failure);
     return true;
 }
 
@@ -304,7 +365,7 @@ bool vmFP3530::Total(const Decimal& amount, std::string_view payment) {
     const std::string data = payment.empty() ? std::string("\n\t")
                                              : m_totalFirstRow + '\n' + m_totalSecondRow + '\t' +
                                                    std::string(payment) + '+' + formatText("%.02f", amount);
-    execOrRaise(CmdTotal, data, "Error in Total");
+    execReceiptStep(CmdTotal, data, "Error in Total");
     return true;
 }
 
@@ -315,7 +376,7 @@ bool vmFP3530::PrintFiscalFreeText(std::string_view text) {
 }
 
 bool vmFP3530::CloseFiscalBon() {
-    execOrRaise(CmdCloseFiscal, {}, "Error in CloseFiscalBon");
+    execReceiptStep(CmdCloseFiscal, {}, "Error in CloseFiscalBon");
     if (m_doubleBon) return PrintDuplicate();
     if (m_lineFeedTotal > 0) return PaperFeed(m_lineFeedTotal, 1);
     return true;
@@ -489,6 +550,8 @@ long vmFP3530::GetLastDocNum() {
 }
 
 std::optional<ReceiptState> vmFP3530::QueryReceiptState() {
+    // The caller tells the operator what the answer means; the status is not shown on the way.
+    const StatusModeScope scope(m_statusMode, StatusMode::Quiet);
     try {
         VerifyPrinterStatus();
         ReceiptState state;
@@ -512,8 +575,10 @@ void vmFP3530::annulGroups(const std::array<Decimal, 4>& groupSums) {
 }
 
 bool vmFP3530::CloseOpenedBon() {
+    setResolution(OpenReceiptResolution::NoneOpen);
     VerifyPrinterStatus();
     const fp3530::Status status = m_status;
+    if (fiscalReceiptOpen(status)) setResolution(OpenReceiptResolution::LeftOpen);
     if (fiscalMemoryError(status)) showMessage("Грешка във фискалната памет!");
     if (generalError(status)) showMessage("Грешка! Принтера е OFFLINE или няма хартия.");
     if (fiscalMemoryError(status) || generalError(status)) return true;
@@ -534,6 +599,7 @@ bool vmFP3530::CloseOpenedBon() {
             "ВНИМАНИЕ! Има отворен фискален бон без натрупани суми.\nФискалния бон ще бъде затворен.");
         Total({}, {});
         CloseFiscalBon();
+        setResolution(OpenReceiptResolution::ClosedEmpty);
         return true;
     }
     if (canVoid) {
@@ -558,6 +624,7 @@ bool vmFP3530::CloseOpenedBon() {
     // Annulled or not, the receipt is paid and closed: an empty payment pays what is due in cash.
     Total(amount, {});
     CloseFiscalBon();
+    setResolution(canVoid ? OpenReceiptResolution::Annulled : OpenReceiptResolution::Paid, amount);
     return true;
 }
 

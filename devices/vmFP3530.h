@@ -4,6 +4,7 @@
 #include "devices/vmCustomFiscalPrinter.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ struct StatusCondition {
 extern const std::array<StatusCondition, 13> StatusConditions;
 // The first condition set in `status`, or nothing.
 const StatusCondition* firstStatusCondition(const Status& status);
+// Whether the printer sets the condition when it does not carry a command out (no paper, not allowed now,
+// ...), as opposed to reporting something that happened before (the memory was reset, ...).
+bool refuses(const StatusCondition& condition);
+// The first condition set in `status` that refuses, or nothing.
+const StatusCondition* refusalCondition(const Status& status);
 
 } // namespace fp3530
 
@@ -62,7 +68,11 @@ const StatusCondition* firstStatusCondition(const Status& status);
 // read. A command whose exchange fails raises DeviceError: the exchange's own failures ("OpenFiscalBon.
 // Timeout.", "OpenFiscalBon. NAK Recieved.", ...) whatever the command, or the command's failure text
 // ("Error in SellItem") when the answer came but was not valid. Status conditions the printer reports
-// are shown through the dialogs seam and do not fail the command. Texts are UTF-8.
+// are shown through the dialogs seam and do not fail the command, except in the answers to the steps of a
+// receipt (open, sale, payment, close): a condition there that refuses (no paper, not allowed now, ...)
+// means the step was not done, and the step raises DeviceRefused instead of showing it. A printer that
+// keeps answering "busy" (SYN) longer than BusyTimeout() fails the command as a silent one does. Texts
+// are UTF-8.
 class vmFP3530 : public vmCustomFiscalPrinter {
 public:
     vmFP3530();
@@ -139,6 +149,14 @@ public:
     // -1 when the answer is not a number.
     long GetLastDocNum();
 
+    // How long the printer may answer "busy" to one command. Printing a receipt or a report keeps it busy
+    // for seconds; a minute of SYN bytes, each within the read time-out, is a printer that hangs.
+    std::chrono::milliseconds BusyTimeout() const { return m_busyTimeout; }
+    void SetBusyTimeout(std::chrono::milliseconds timeout) { m_busyTimeout = timeout; }
+
+    // How the status of an answer is treated (see the class comment).
+    enum class StatusMode { Show, RefusalFails, Quiet };
+
     // The last answer's data (UTF-8) and status bytes; 0 or the code of the exchange's last failure.
     const std::string& LastAnswer() const { return m_answerText; }
     const fp3530::Status& Status() const { return m_status; }
@@ -154,6 +172,8 @@ private:
     void annulGroups(const std::array<Decimal, 4>& groupSums);
     // Runs the command and raises `failure` unless the exchange succeeded.
     void execOrRaise(std::uint8_t command, std::string_view data, const char* failure);
+    // A step of a fiscal receipt: as execOrRaise, and DeviceRefused when the status says it was refused.
+    void execReceiptStep(std::uint8_t command, std::string_view data, const char* failure);
     // One attempt's answer after the frame went out: NotAnswered when its header or check sum was not
     // valid, Retry when the frame is to go out again.
     enum class Attempt { Answered, NotAnswered, Retry };
@@ -176,6 +196,8 @@ private:
     std::string m_totalSecondRow = " ";
 
     std::uint8_t m_sequence = fp3530::FirstSequence;
+    StatusMode m_statusMode = StatusMode::Show;
+    std::chrono::milliseconds m_busyTimeout{std::chrono::seconds(60)};
     std::int32_t m_errorCode = 0;
     fp3530::Status m_status{};
     std::string m_answerText;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "db/Services.h"
 #include "db/Statement.h"
 #include "db/tool/BackupChecksum.h"
+#include "db/tool/FirstRestaurant.h"
 #include "db/tool/Interruption.h"
+#include "db/tool/PasswordPrompt.h"
 #include "db/tool/ServiceProgress.h"
 
 namespace velmora::db {
@@ -32,9 +35,11 @@ constexpr const char* Help = R"(velmora-db - creates and looks after a Velmora d
 Usage: velmora-db [--ini FILE] [--verbose] [--force] COMMAND ARGUMENTS
 
 Commands:
-  create PATH           create a new database and apply the whole schema
+  create PATH           create a new database for a restaurant, ready to log in (see below)
+  create --demo PATH    create a new database holding the demo restaurant
   upgrade PATH          apply the schema scripts the database has not seen yet
-  demo PATH             add the demo restaurant (menus, goods, operators, ...)
+  demo PATH             add the demo restaurant (menus, goods, operators, ...) to a database
+                        that has no users yet (one made by an older velmora-db create)
   backup PATH FILE      write a backup of the database to FILE and its checksum to FILE.sha256
   restore FILE PATH     restore a backup into a new database at PATH
   verify FILE           restore a backup into a temporary database, validate it and count its rows
@@ -43,11 +48,23 @@ Commands:
 
 Options:
   --ini FILE            take the user and password from this INI file
+  --admin-password P    create: the password of the back office's administrator ADMIN
+  --manager-password P  create: the password of the register's manager (operator code 1)
+  --vat RATE            create: the firm's VAT rate in per cent (20 when not given)
+  --demo                create: the demo restaurant instead of an empty one
   --verbose             backup, restore: show every line the engine reports instead of the progress
   --force               backup: replace FILE when it exists
   --verify              backup: verify the new backup against the database before it replaces FILE
   --no-checksum         restore, verify: use a backup that has no FILE.sha256 (one made before
                         velmora-db wrote them)
+
+A new database for a restaurant holds the schema, a back-office administrator (log-in ADMIN, every
+right), a register manager (operator code 1, every function key), the document kinds with their
+counters, one empty menu (number 1, the register's WorkMenu) and the firm's VAT rate. The two
+passwords are taken from --admin-password and --manager-password; a password not given is asked
+twice on the terminal, without echo. Without a terminal both must be given. A password has at least
+4 characters (the administrator's at most 10, as the log-in box takes); none is ever set by default.
+The programs open the file orvane.gdb in the folder their DataPath names.
 
 Backup and restore show their progress: on a terminal one line that changes in place, otherwise
 one line per phase. The backup is written beside FILE and takes its name only when it is complete,
@@ -98,6 +115,10 @@ struct Options {
     bool force = false;
     bool verify = false;     // backup --verify
     bool noChecksum = false; // restore, verify: a backup without FILE.sha256
+    bool demo = false;       // create --demo
+    std::optional<std::string> adminPassword;   // create
+    std::optional<std::string> managerPassword; // create
+    std::optional<std::string> vat;             // create
     std::vector<std::string> args;
 };
 
@@ -327,30 +348,128 @@ void verifyAgainstDatabase(const Options& o, const std::string& backupFile,
               << " rows, the same as in the database\n";
 }
 
+// The rows a restaurant starts with, its passwords from the command line or asked on the terminal.
+FirstRestaurant firstRestaurantFor(const Options& o) {
+    FirstRestaurant first;
+    if (o.vat) {
+        const auto rate = common::Decimal::parse(*o.vat);
+        if (!rate) throw UsageError("--vat takes a number of per cent, e.g. 20 or 9.5");
+        if (const std::string problem = FirstRestaurant::vatProblem(*rate); !problem.empty())
+            throw UsageError(problem);
+        first.vat = *rate;
+    }
+    struct Asked {
+        const std::optional<std::string>& given;
+        const char* option;
+        const char* what;
+        std::size_t longest;
+        std::string& into;
+    } passwords[] = {
+        {o.adminPassword, "--admin-password", "Password of the back office's administrator ADMIN",
+         FirstRestaurant::LongestAdminPassword, first.adminPassword},
+        {o.managerPassword, "--manager-password", "Password of the register's manager (operator code 1)", 0,
+         first.managerPassword},
+    };
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    for (const Asked& p : passwords) {
+        const auto problem = [&p](const std::string& password) {
+            return FirstRestaurant::passwordProblem(password, p.longest);
+        };
+        if (p.given) {
+            if (const std::string why = problem(*p.given); !why.empty())
+                throw UsageError(std::string(p.option) + ": " + why);
+            p.into = *p.given;
+            continue;
+        }
+        if (!terminal)
+            throw UsageError(
+                "create needs the passwords of the back office's administrator and of the "
+                "register's manager: give --admin-password and --manager-password, or run it on a "
+                "terminal to be asked (or use create --demo for the demo restaurant)");
+        const auto typed = PasswordPrompt(STDIN_FILENO, STDERR_FILENO).ask(p.what, problem);
+        if (!typed) throw UsageError(std::string("no password for ") + p.option + "; nothing was created");
+        p.into = *typed;
+    }
+    return first;
+}
+
+// How the programs reach the new database, after a create.
+void printFirstSteps(const std::string& path, const FirstRestaurant& first) {
+    const DatabaseLocation where = DatabaseLocation::parse(path);
+    const fs::path file =
+        where.isRemote() ? fs::path(where.path) : fs::absolute(where.path).lexically_normal();
+    const std::string server =
+        where.isRemote() ? where.host + (where.port.empty() ? "" : "/" + where.port) + ":" : "";
+    std::cout << "\nThe restaurant is ready:\n"
+              << "  Orvane (back office): user " << FirstRestaurant::AdminLogIn << ", every right\n"
+              << "  Tillo (register):     operator code " << FirstRestaurant::ManagerCode << ", manager\n"
+              << "  the document kinds and their counters, menu " << FirstRestaurant::MenuId << " \""
+              << FirstRestaurant::MenuName << "\" (empty), VAT " << first.vat.toString(2) << " %\n"
+              << "Point both programs at its folder: DataPath=" << server << file.parent_path().string()
+              << "/ in [Firm1] of orvane.ini and in [PATHS] of tillo.ini, and "
+              << "WorkMenu=" << FirstRestaurant::MenuId << " in [Global] of tillo.ini.\n";
+    if (file.filename() != "orvane.gdb")
+        std::cout << "The programs open the file orvane.gdb in that folder: rename "
+                  << file.filename().string() << " to orvane.gdb.\n";
+}
+
 int create(const Options& o) {
     const std::string& path = o.args[1];
     if (localFileExists(path)) {
         std::cerr << "velmora-db: " << path << " already exists\n";
         return ExitExists;
     }
+    // Asked before anything is written: a missing password leaves no file behind.
+    const std::optional<FirstRestaurant> first = o.demo ? std::nullopt : std::optional(firstRestaurantFor(o));
     Interruption::Guard guard;
     std::string next;
     try {
         Database db = Schema::create(settingsFor(o, path), {}, stopOnSignal(next));
-        printList("Applied:", Schema::applied(db));
+        try {
+            if (first)
+                first->writeInto(db);
+            else
+                Schema::addDemoData(db, stopOnSignal(next));
+            printList("Applied:", Schema::applied(db));
+        } catch (...) {
+            try {
+                db.drop();
+            } catch (...) {
+                // The first error is the one worth reporting.
+            }
+            throw;
+        }
     } catch (const Interrupted& e) {
         return stopped(e.signal(), path + " was not created");
     }
+    if (first) printFirstSteps(path, *first);
     return ExitOk;
 }
 
+// A database made for a restaurant, which the demo's rows would collide with (a database that has the
+// demo already is left to the scripts' own record).
+bool hasOwnUsers(Database& db) {
+    const auto applied = Schema::applied(db);
+    if (std::any_of(applied.begin(), applied.end(),
+                    [](const std::string& n) { return n.rfind("demo/", 0) == 0; }))
+        return false;
+    Transaction tr(db, TransactionKind::LookUp);
+    return query1(tr, "select count(*) as N from TBL_USERS").get<int>("N") > 0;
+}
+
 // upgrade and demo: the scripts a database has not seen yet.
+
 int applyScripts(const Options& o) {
     const std::string& command = o.args[0];
     Database db = Database::attach(settingsFor(o, o.args[1]));
     if (command == "demo" && !Schema::pending(db).empty()) {
         std::cerr << "velmora-db: the schema is behind; run upgrade first\n";
         return ExitBehind;
+    }
+    if (command == "demo" && hasOwnUsers(db)) {
+        std::cerr << "velmora-db: " << o.args[1] << " has users of its own; the demo restaurant goes into a "
+                  << "database of its own: velmora-db create --demo PATH\n";
+        return ExitFailed;
     }
     Interruption::Guard guard;
     std::string next;
@@ -533,6 +652,11 @@ int run(const Options& o) {
             throw UsageError(std::string(o.force ? "--force" : "--verify") + " is for backup only");
         if (o.noChecksum && command != "restore" && command != "verify")
             throw UsageError("--no-checksum is for restore and verify only");
+        if ((o.demo || o.adminPassword || o.managerPassword || o.vat) && command != "create")
+            throw UsageError("--demo, --admin-password, --manager-password and --vat are for create only");
+        if (o.demo && (o.adminPassword || o.managerPassword || o.vat))
+            throw UsageError(
+                "the demo restaurant has its own users and VAT rate: --demo takes no passwords or --vat");
         return c.run(o);
     }
     throw UsageError("unknown command " + command);
@@ -558,6 +682,14 @@ int runDbTool(int argc, char** argv) {
             o.verify = true;
         else if (a == "--no-checksum")
             o.noChecksum = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a == "--admin-password" && i + 1 < argc)
+            o.adminPassword = argv[++i];
+        else if (a == "--manager-password" && i + 1 < argc)
+            o.managerPassword = argv[++i];
+        else if (a == "--vat" && i + 1 < argc)
+            o.vat = argv[++i];
         else
             o.args.push_back(a);
     }

@@ -17,6 +17,8 @@ namespace {
 std::mutex guardMutex;
 int liveGuards = 0; // under guardMutex
 std::atomic<int> receivedSignal{0};
+int terminalFd = -1;        // under guardMutex
+termios terminalSettings{}; // under guardMutex
 
 void watch() {
     const sigset_t set = Engine::stopSignals();
@@ -30,7 +32,9 @@ void watch() {
             receivedSignal.compare_exchange_strong(none, signal);
             continue;
         }
-        const std::string text = "velmora-db: stopped by " + Interruption::name(signal) + "\n";
+        if (terminalFd >= 0) tcsetattr(terminalFd, TCSANOW, &terminalSettings);
+        const std::string text = std::string(terminalFd >= 0 ? "\n" : "") + "velmora-db: stopped by " +
+                                 Interruption::name(signal) + "\n";
         [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text.data(), text.size());
         // Not through stdio's exit: the main thread may hold stdout, blocked on a full pipe.
         std::_Exit(Interruption::exitCode(signal));
@@ -42,6 +46,12 @@ void watch() {
 void Interruption::install() {
     Engine::blockStopSignals();
     std::thread(watch).detach();
+}
+
+void Interruption::restoreTerminalOnStop(int fd, const termios& settings) {
+    std::lock_guard lock(guardMutex);
+    terminalFd = fd;
+    terminalSettings = settings;
 }
 
 int Interruption::received() { return receivedSignal.load(); }

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <termios.h>
+
 namespace velmora::db {
 
 // How velmora-db ends on SIGINT, SIGTERM and SIGHUP (Ctrl-C, a service manager's stop, a closed
@@ -23,6 +25,9 @@ public:
     static std::string name(int signal);
     // The shell's convention: 128 + the signal's number (130 SIGINT, 143 SIGTERM, 129 SIGHUP).
     static int exitCode(int signal) { return 128 + signal; }
+    // A signal that ends the program while a password is typed puts the terminal's settings back
+    // (its echo on) first. `fd` -1 forgets the terminal again.
+    static void restoreTerminalOnStop(int fd, const termios& settings);
 
     class Guard {
     public:

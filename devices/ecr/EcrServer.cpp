@@ -79,6 +79,8 @@ std::optional<Article> ArticleCatalog::byCode(int code) {
 }
 
 std::optional<Article> ArticleCatalog::byBarcode(const std::string& barcode) {
+    // Deliveries keep at most BarcodeLength characters; an empty barcode is no barcode at all.
+    if (barcode.empty() || barcode.size() > BarcodeLength) return std::nullopt;
     return lookUp([&](db::Transaction& tr) {
         return db::query01(tr,
                            "select first 1 m.FLD_PLU, m.FLD_NAME, m.FLD_SELL_PR1 from TBL_INITEMS i "
@@ -104,6 +106,21 @@ EcrServer::EcrServer(ServerSettings settings, std::ostream& log)
     m_server.OnBadFrame = [this](int lastPolled) {
         logLine(formatText("a frame with a wrong CRC after register %02d was polled: refused, nothing done",
                            lastPolled));
+    };
+    m_server.OnFrameDropped = [this](int lastPolled, vmDT500Server::FrameFault fault) {
+        logLine(
+            fault == vmDT500Server::FrameFault::TooLong
+                ? formatText("a frame longer than %d bytes after register %02d was polled: refused, nothing "
+                             "done; polling goes on",
+                             static_cast<int>(datecs::MaxMessage), lastPolled)
+                : formatText("a frame begun after register %02d was polled did not end within %d ms (cut "
+                             "short or line noise): dropped; polling goes on",
+                             lastPolled,
+                             static_cast<int>(
+                                 vmDT500Server::FrameTimeLimit(baudRateValue(m_port.BaudRate())).count())));
+    };
+    m_server.OnQueryRefused = [this](const TCashItem& item, const std::string& why) {
+        logLine(formatText("%s: query refused: %s", nameOf(item), why));
     };
     m_server.OnFrame = [this](const std::string& cashId, const std::string& code, const TCashItem* item) {
         if (item)
@@ -206,8 +223,15 @@ void EcrServer::wire(TCashItem& item) {
             lookUpFailed(e);
         }
     };
-    item.OnBarcodeQuery = [this, answer, lookUpFailed](vmDT500Server&, const std::string& barcode,
-                                                       const std::string& qty, PLUINFO& info, bool& ok) {
+    item.OnBarcodeQuery = [this, answer, lookUpFailed, &item](vmDT500Server&, const std::string& barcode,
+                                                              const std::string& qty, PLUINFO& info,
+                                                              bool& ok) {
+        if (barcode.size() > ArticleCatalog::BarcodeLength) {
+            logLine(formatText("%s: barcode %s is longer than %d characters: query refused", nameOf(item),
+                               datecs::fromRegisterText(barcode),
+                               static_cast<int>(ArticleCatalog::BarcodeLength)));
+            return;
+        }
         try {
             answer("barcode", barcode, qty, m_catalog.byBarcode(barcode), info, ok);
         } catch (const std::exception& e) {

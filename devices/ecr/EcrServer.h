@@ -55,6 +55,9 @@ struct Article {
 // is the article). A disabled menu line is not sold. One connection, used on one thread at a time.
 class ArticleCatalog {
 public:
+    // The longest barcode a delivery line keeps.
+    static constexpr std::size_t BarcodeLength = 20;
+
     ArticleCatalog(const db::ConnectionSettings& settings, int workMenu);
     std::optional<Article> byCode(int code);
     std::optional<Article> byBarcode(const std::string& barcode);

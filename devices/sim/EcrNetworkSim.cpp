@@ -102,13 +102,32 @@ std::string EcrNetworkSim::describe(const Exchange& e) {
     return text;
 }
 
+bool EcrNetworkSim::inject(const std::string& bytes) {
+    std::unique_lock lock(m_mutex);
+    if (m_pty.hungUp()) return false;
+    m_noise += bytes;
+    const int mine = ++m_noiseQueued;
+    return m_injected.wait_for(lock, 10s, [&] { return m_noiseSent >= mine || m_stop; }) && !m_stop;
+}
+
 void EcrNetworkSim::run() {
     while (!m_stop) {
         for (const char c : m_pty.receive(20ms))
             take(static_cast<std::uint8_t>(c));
         if (m_phase != Phase::Quiet && std::chrono::steady_clock::now() > m_deadline)
             finish(Outcome::NoResponse);
+        if (m_phase == Phase::Quiet) {
+            std::lock_guard lock(m_mutex);
+            if (m_noiseSent < m_noiseQueued) {
+                m_pty.send(m_noise);
+                m_noise.clear();
+                m_noiseSent = m_noiseQueued;
+                m_injected.notify_all();
+            }
+        }
     }
+    std::lock_guard lock(m_mutex);
+    m_injected.notify_all();
 }
 
 void EcrNetworkSim::take(std::uint8_t byte) {
@@ -152,6 +171,7 @@ void EcrNetworkSim::take(std::uint8_t byte) {
 }
 
 void EcrNetworkSim::addressedRegister(int number) {
+    ++m_addressCount;
     {
         std::lock_guard lock(m_mutex);
         if (m_addressed.size() < AddressLogLimit) m_addressed.push_back(number);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -55,6 +56,11 @@ public:
     std::vector<Exchange> exchanges() const;
     // The register numbers the server addressed, in order (the first 1000).
     std::vector<int> addressed() const;
+    // How many addresses the server sent so far, all of them.
+    int addressCount() const { return m_addressCount; }
+    // Line noise, or a frame cut short: the bytes go out on the line's thread as they are, between two
+    // exchanges. Returns once they are sent (false when the line is gone).
+    bool inject(const std::string& bytes);
     int idleBytes() const { return m_idleBytes; }
 
     // Query messages as a register sends them.
@@ -85,11 +91,16 @@ private:
     std::vector<std::chrono::steady_clock::time_point> m_lastQuery;
     std::atomic<std::chrono::milliseconds> m_queryInterval{std::chrono::milliseconds(0)};
     std::atomic<int> m_idleBytes{0};
+    std::atomic<int> m_addressCount{0};
 
     mutable std::mutex m_mutex;
     std::vector<Exchange> m_exchanges;
     std::vector<int> m_addressed;
     std::function<void(const Exchange&)> m_onExchange;
+    std::condition_variable m_injected;
+    std::string m_noise;   // waiting to go out
+    int m_noiseSent = 0;   // bursts sent so far
+    int m_noiseQueued = 0; // bursts handed in so far
 
     // The line's thread only.
     Phase m_phase = Phase::Quiet;

@@ -206,6 +206,12 @@ EpsonSim::Receipt* EpsonSim::openReceipt() {
 }
 
 std::optional<EpsonSim::Reply> EpsonSim::carryOut(std::uint8_t command, std::string_view data) {
+    if (m_faults.busy) return command == Poll ? std::optional<Reply>(Reply{Busy, {}}) : std::nullopt;
+    if (m_faults.busyAfter == command) {
+        m_faults.busyAfter = -1;
+        m_faults.busy = true;
+    }
+    if (command != Poll && m_faults.refusing(command)) return std::nullopt;
     if (command == Poll) {
         if (m_busyLeft > 0) {
             --m_busyLeft;

@@ -40,7 +40,9 @@ namespace velmora::devices::sim {
 //
 // Faults (the protocol has no NAK): `naks` N leaves the next N commands undone and unanswered,
 // `lostAnswers` N carries the next N commands out without answering; busy polls are answered all the
-// same. `silent` answers nothing at all. A command the printer refuses (paper out, fiscal memory full, a
+// same. `silent` answers nothing at all. `busy` answers every poll "busy" and no command until it is
+// switched off; `busyAfter` turns it on once that command is carried out (and answered); a refused
+// command is not answered. A command the printer refuses (paper out, fiscal memory full, a
 // sale with no receipt open, ...) is not answered either.
 class EpsonSim {
 public:

@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 
+#include <algorithm>
 #include <numeric>
 #include <termios.h>
 
@@ -337,6 +338,15 @@ void FP3530Sim::handle(const std::string& frame) {
         send(std::string(1, Syn));
         std::this_thread::sleep_for(BusyInterval);
     }
+    if (m_faults.busyAfter == static_cast<unsigned char>(frame[3])) {
+        m_faults.busyAfter = -1;
+        m_faults.busy = true;
+    }
+    // Busy until told otherwise: SYN after SYN, then the answer.
+    while (m_faults.busy && !m_stop) {
+        send(std::string(1, Syn));
+        std::this_thread::sleep_for(BusyInterval);
+    }
     send(answer);
 }
 
@@ -359,13 +369,30 @@ std::string FP3530Sim::execute(std::uint8_t sequence, std::uint8_t command, std:
     const bool fiscalOpen = m_open && m_open->fiscal;
     const bool nonFiscalOpen = m_open && !m_open->fiscal;
     const auto refuse = [&](Bit bit) { setBit(errors, bit); };
+    const auto answerWith = [&](const Status& extra) {
+        Status status = statusLocked();
+        for (std::size_t i = 0; i < status.size(); ++i)
+            status[i] |= extra[i];
+        return answerFrame(sequence, command, {}, status);
+    };
+    if (const std::optional<SimFaults::Refusal> refusal = m_faults.refusing(command)) {
+        setBit(errors, Bit{refusal->byte, refusal->bit});
+        return answerWith(errors);
+    }
+    // Without paper nothing is printed: every command that prints is refused.
+    static constexpr std::uint8_t Printing[] = {0x30, 0x31, 0x35, 0x36, 0x38, 0x26, 0x2A, 0x27, 0x2C, 0x6D};
+    if (m_faults.paperOut &&
+        std::find(std::begin(Printing), std::end(Printing), command) != std::end(Printing)) {
+        refuse(NoPaper);
+        return answerWith(errors);
+    }
 
     switch (command) {
     case 0x30: { // open a fiscal receipt: operator, password, till
         const std::vector<std::string> fields = commaFields(data);
         if (fields.size() != 3 || fields[0].empty() || fields[1].empty()) {
             refuse(SyntaxError);
-        } else if (m_open || m_faults.paperOut) {
+        } else if (m_open) {
             refuse(NotAllowed);
         } else {
             m_open.emplace();

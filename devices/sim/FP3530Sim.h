@@ -51,8 +51,10 @@ struct FP3530SimReceipt {
 // The FP-3530 fiscal printer on a new pseudo-terminal: it takes request frames, refuses a bad check sum
 // with NAK, answers with the status bytes, and keeps each receipt it printed. A frame that carries the
 // same sequence number as the frame before it is not carried out again: the printer sends its previous
-// answer once more, so a resend after a lost answer is safe. Runs on a thread of its own from
-// construction until destruction (or stop()).
+// answer once more, so a resend after a lost answer is safe. Without paper every printing command is
+// refused with the paper-out bit; faults() refuses chosen commands with a chosen bit and keeps the printer
+// busy (SYN bytes 30 ms apart instead of the answer). Runs on a thread of its own from construction until
+// destruction (or stop()).
 class FP3530Sim {
 public:
     using Status = std::array<std::uint8_t, 6>;

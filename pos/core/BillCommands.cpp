@@ -1,5 +1,7 @@
 #include "pos/core/BillCommands.h"
 
+#include <algorithm>
+
 #include "common/Text.h"
 
 namespace velmora::pos {
@@ -146,8 +148,10 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
     // The receipt of this very bill came out at a press whose storing then failed: not again.
     const bool printedAlready = m_printedNotStored && sameBill(*m_printedNotStored, bill);
     std::string note;
+    bool settled = false; // the printer refused the receipt or never had it: its note in the journal goes
     CommandResult done = onBill(bill, op, [&] {
         note.clear();
+        settled = false;
         // The order is closed first: a stale copy is found out before a bill number is drawn.
         m_data.closeTableOrder(bill);
         bill.rebuildSummary();
@@ -155,15 +159,19 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
         m_data.writeClosedBill(bill, bill.serviceAmount(op.serviceAllowed));
         if (printedAlready)
             return;
-        const ReceiptResult receipt = m_receipts.printFiscalReceipt(bill, op);
+        if (earlierReceiptMayHavePrinted(bill, op, note)) return;
+        const ReceiptResult receipt = printNoted(bill, op);
         switch (receipt.outcome) {
         case ReceiptOutcome::NoPrinter:
+            settled = true;
             break;
         case ReceiptOutcome::Printed:
             m_printedNotStored = asPressed; // until the commit says otherwise
             note = receipt.message;         // an external cash program that did not start
             break;
         case ReceiptOutcome::NotPrinted:
+        case ReceiptOutcome::LeftOpen:
+            settled = receipt.outcome == ReceiptOutcome::NotPrinted; // a receipt left open is still under way
             throw CommandFailure(Failure::Device,
                                  receipt.message.empty() ? "Грешка при печат на фискалния бон." : receipt.message);
         case ReceiptOutcome::Unknown:
@@ -177,6 +185,10 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
         }
     });
     done.warning = ticketsWarning; // the kitchen order is stored, whatever became of the closing
+    // Stored, or refused by the printer: no receipt of this bill is under way any more. A receipt that
+    // came out while its bill was not stored stays noted.
+    if (m_receiptJournal && (done.ok() || settled) && !m_receiptJournal->end(bill.table, bill.guest))
+        done.warning += (done.warning.empty() ? "" : "\n") + m_receiptJournal->error();
     if (done.ok()) {
         m_printedNotStored.reset();
         done.message = note;
@@ -186,6 +198,67 @@ CommandResult BillCommands::closeWithReceipt(TBon& bill, const Operator& op) {
                         "няма да се отпечата втори път.";
     }
     return done;
+}
+
+bool BillCommands::earlierReceiptMayHavePrinted(TBon& bill, const Operator& op, std::string& note) {
+    const std::optional<ReceiptUnderWay> earlier =
+        m_receiptJournal ? m_receiptJournal->find(bill.table, bill.guest, bill.orderId) : std::nullopt;
+    if (!earlier) return false;
+    const std::optional<PrinterState> state = m_receipts.printerState();
+    if (!state)
+        throw CommandFailure(
+            Failure::Device,
+            common::formatText("Бонът на маса %d, клиент %d се печаташе, когато касата спря, а "
+                               "фискалният принтер сега не отговаря: не е ясно дали бонът е излязъл.\n"
+                               "Проверете принтера (захранване, хартия, кабел) и натиснете F10 отново.",
+                               bill.table, bill.guest));
+    // Still open: the receipt never got to its end; printing resolves it with the operator first.
+    // Nothing closed since: it did not come out. The receipt this bill opened is the printer's next
+    // document: annulled since, it did not come out either.
+    const long itsReceipt = earlier->lastDocument + 1;
+    const auto& annulled = state->annulled;
+    if (state->receiptOpen || state->lastDocument == earlier->lastDocument ||
+        std::find(annulled.begin(), annulled.end(), itsReceipt) != annulled.end())
+        return false;
+    const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
+    const auto paid = std::find_if(state->paid.begin(), state->paid.end(),
+                                   [&](const auto& p) { return p.first == itsReceipt && p.second == due; });
+    if (paid != state->paid.end()) {
+        // Paid as it stood on the operator's word: it came out whole; the bill is stored as fiscal.
+        note = common::formatText(
+            "Бонът на маса %d, клиент %d вече е отпечатан (бон № %ld): сметката е записана "
+            "без нов бон.",
+            bill.table, bill.guest, itsReceipt);
+        return true;
+    }
+    bill.fiscal = false;
+    m_data.setFiscal(bill.billNumber, false);
+    note = common::formatText(
+        "Бонът на маса %d, клиент %d се печаташе, когато касата спря, и принтерът е издал бон "
+        "след това (последен бон № %ld).\nЗа да не се отпечата два пъти, сметка № %d е "
+        "записана без фискален бон. Проверете лентата на принтера и ако бонът липсва, "
+        "отпечатайте го с F4.",
+        bill.table, bill.guest, state->lastDocument, bill.billNumber);
+    return true;
+}
+
+ReceiptResult BillCommands::printNoted(const TBon& bill, const Operator& op) {
+    std::string journalError;
+    m_receipts.onReceiptStarting = [&](long lastDocument) {
+        if (m_receiptJournal &&
+            !m_receiptJournal->begin({bill.table, bill.guest, bill.orderId, lastDocument}))
+            journalError = m_receiptJournal->error();
+    };
+    ReceiptResult receipt;
+    try {
+        receipt = m_receipts.printFiscalReceipt(bill, op);
+    } catch (...) {
+        m_receipts.onReceiptStarting = nullptr;
+        throw;
+    }
+    m_receipts.onReceiptStarting = nullptr;
+    if (!journalError.empty()) receipt.message += (receipt.message.empty() ? "" : "\n") + journalError;
+    return receipt;
 }
 
 CommandResult BillCommands::closeWithoutReceipt(TBon& bill, const Operator& op) {
@@ -219,7 +292,7 @@ CommandResult BillCommands::reprint(TBon& bill, int billNumber, const Operator& 
         return CommandResult::refused("НЕ Е НАМЕРЕН БОН");
     bill.rebuildSummary();
     const ReceiptResult receipt = m_receipts.printFiscalReceipt(bill, op);
-    if (receipt.outcome == ReceiptOutcome::NotPrinted)
+    if (receipt.outcome == ReceiptOutcome::NotPrinted || receipt.outcome == ReceiptOutcome::LeftOpen)
         return {Failure::Device, receipt.message.empty() ? "Грешка при печат на фискалния бон." : receipt.message};
     if (receipt.outcome == ReceiptOutcome::Unknown)
         return {Failure::Device, receipt.message};

@@ -6,6 +6,7 @@
 #include "pos/core/CommandResult.h"
 #include "pos/core/Operator.h"
 #include "pos/core/Printing.h"
+#include "pos/core/ReceiptJournal.h"
 #include "pos/core/uDataMod.h"
 #include "pos/core/uPOSClasses.h"
 
@@ -40,6 +41,8 @@ public:
     // Told of a kitchen order written and about to be committed, with its order id drawn: the
     // register's journal notes which table order its lines go into.
     std::function<void(const TBon&)> onStoring;
+    // Where F10 notes the fiscal receipt under way; none keeps no notes.
+    void setReceiptJournal(ReceiptJournal* journal) { m_receiptJournal = journal; }
 
 private:
     // The work on the bill as one unit: on a failure the bill is put back as it was before; when
@@ -57,6 +60,13 @@ private:
     void settleInDoubt(TBon& bill, const Operator& op);
     // The tickets of the kitchen order just stored; a ticket that failed becomes the result's warning.
     void printDueTickets(CommandResult& done, const Operator& op);
+    // A receipt of this bill's table order was under way when an earlier run stopped, and the printer has
+    // closed a receipt since: the bill is stored without the fiscal mark (`note` tells the operator) rather
+    // than printed a second time; with it when that receipt was paid, whole, on the operator's word. Raises
+    // when the printer cannot say.
+    bool earlierReceiptMayHavePrinted(TBon& bill, const Operator& op, std::string& note);
+    // The fiscal receipt, noted in the journal once the printer said where it stands.
+    ReceiptResult printNoted(const TBon& bill, const Operator& op);
 
     struct InDoubt {
         TDBase::KitchenOrderWritten written;
@@ -73,6 +83,7 @@ private:
     TDBase& m_data;
     KitchenTickets& m_tickets;
     Receipts& m_receipts;
+    ReceiptJournal* m_receiptJournal = nullptr;
 };
 
 } // namespace velmora::pos

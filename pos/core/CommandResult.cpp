@@ -1,6 +1,7 @@
 #include "pos/core/CommandResult.h"
 
 #include "db/Error.h"
+#include "db/ErrorWords.h"
 
 namespace velmora::pos {
 
@@ -21,6 +22,18 @@ CommandResult CommandResult::fromException(const std::exception& e) {
         return {Failure::Conflict, std::string("Друга каса променя същите данни в момента. Опитайте отново.\n") + e.what()};
     case db::Error::Kind::ConstraintViolation:
         return {Failure::DatabaseRule, std::string("DatabaseError. ") + e.what()};
+    default:
+        break;
+    }
+    // A character, number or text the database cannot keep, or a full disk: the cause in words; the
+    // engine's own text says nothing to an operator.
+    switch (db::causeOf(*dbError)) {
+    case db::ErrorCause::Transliteration:
+    case db::ErrorCause::NumericOverflow:
+    case db::ErrorCause::StringTruncation:
+        return {Failure::DatabaseRule, db::errorWords(*dbError)};
+    case db::ErrorCause::DiskFull:
+        return {Failure::Other, db::errorWords(*dbError)};
     default:
         return {Failure::Other, std::string("DatabaseError. ") + e.what()};
     }

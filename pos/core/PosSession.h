@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pos/core/BillCommands.h"
 #include "pos/core/BillJournal.h"
@@ -17,7 +18,11 @@ namespace velmora::pos {
 // the operator logged in, the commands that store bills and the journal of lines not stored yet.
 class PosSession {
 public:
+    // The ticket printer keeps the runs that fail in this session's journal (and so is not used after
+    // the session is gone).
     PosSession(PosSettings settings, KitchenTickets& tickets, Receipts& receipts);
+    PosSession(const PosSession&) = delete;
+    PosSession& operator=(const PosSession&) = delete;
 
     // Connects both connections and loads the stand list; false with data().lastError() to show.
     bool connect();
@@ -31,7 +36,13 @@ public:
     TBon& bill() { return m_bill; }
     BillCommands& commands() { return m_commands; }
     BillJournal& journal() { return m_journal; }
+    ReceiptJournal& receiptJournal() { return m_receiptJournal; }
     const std::vector<Stand>& stands() const { return m_stands; }
+
+    // What the settings make of the register that the operator must hear at the start: MAXQUAN not above
+    // 0 (every quantity refused), WorkMenu naming a menu with no line to sell (every code a missing
+    // article). Empty when all is well or the database cannot be asked (connect() said so).
+    std::vector<std::string> startUpWarnings();
 
     // Empties the bill and marks it closed, as after every finished bill.
     void clearBill();
@@ -42,6 +53,7 @@ private:
     TBon m_bill;
     BillCommands m_commands;
     BillJournal m_journal;
+    ReceiptJournal m_receiptJournal; // beside the journal: the fiscal receipts under way
     Operator m_operator;
     std::vector<Stand> m_stands;
 };

@@ -73,6 +73,8 @@ struct PosSettings {
     std::array<std::string, 12> buttonNames;
     // The journal of lines not stored yet, beside the settings file; empty: none is kept.
     std::string journalPath;
+    // The settings file these came from, for the messages that name it.
+    std::string settingsFile = "tillo.ini";
     // Database: user and password of the connections.
     std::string dbUser;
     std::string dbPassword;

@@ -2,6 +2,11 @@
 
 // What the register's commands print. The printers themselves come with the device drivers;
 // these are the seams the command sequences call.
+#include <functional>
+#include <utility>
+
+#include "common/Decimal.h"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +14,7 @@ namespace velmora::pos {
 
 class TBon;
 struct Operator;
+class BillJournal;
 
 // What became of a print run of tickets. A run that failed is kept by the printer side and can be
 // printed again (reprintFailed); printing never stops the storing of a kitchen order.
@@ -26,6 +32,9 @@ public:
     virtual TicketsResult printClosedBill(const TBon& bill, const Operator& op) = 0;
     // Prints each run that failed once more; a run printed since is never printed again.
     virtual TicketsResult reprintFailed() = 0;
+    // The journal that keeps the runs that failed across a restart (nullptr: none any more). The
+    // runs a previous run left in it are taken over, to be printed by reprintFailed.
+    virtual void keepFailedRunsIn(BillJournal*) {}
 };
 
 // What became of a fiscal receipt, as far as the printer could tell.
@@ -33,6 +42,8 @@ enum class ReceiptOutcome {
     NoPrinter,  // no fiscal printer in use: the bill is stored without a receipt
     Printed,    // the printer closed it
     NotPrinted, // refused, or never begun: the bill may be closed again and nothing is doubled
+    LeftOpen,   // not printed, and the receipt begun for the bill stays open on the printer (the operator
+                // kept it): the bill may be closed again once it is resolved
     Unknown,    // the printer stopped answering once the receipt was under way and could not say
 };
 
@@ -41,10 +52,29 @@ struct ReceiptResult {
     std::string message; // the operator's words when it was not printed, or may not have been
 };
 
+// What the fiscal printer says before a receipt: whether one is open on it, and the number of its last
+// document (each receipt it closes takes the next number).
+struct PrinterState {
+    bool receiptOpen = false;
+    long lastDocument = -1;
+    // Receipts this run found open and closed on the operator's word: annulled (nothing sold), or paid
+    // as they stood, with the amount each held.
+    std::vector<long> annulled;
+    std::vector<std::pair<long, common::Decimal>> paid;
+};
+
 // The receipts of a closed bill.
 class Receipts {
 public:
     virtual ~Receipts() = default;
+    // Asks the fiscal printer where it stands; nothing when the route has no printer that can tell or the
+    // printer does not answer.
+    virtual std::optional<PrinterState> printerState() { return std::nullopt; }
+    // Called by printFiscalReceipt once the printer said where it stands and before anything of the
+    // receipt goes to it (printers that cannot tell: not called), with the printer's last document number.
+    // The register notes the receipt under way, so that a run killed in the middle of it does not print it
+    // a second time after a restart.
+    std::function<void(long lastDocument)> onReceiptStarting;
     // The fiscal receipt of the bill's summary, with the service line where the bill and the
     // operator have service.
     virtual ReceiptResult printFiscalReceipt(const TBon& bill, const Operator& op) = 0;

@@ -1,5 +1,7 @@
 #include "pos/core/Register.h"
 
+#include <map>
+
 #include "common/DateFormat.h"
 #include "common/Text.h"
 
@@ -57,6 +59,9 @@ void Register::refreshButtons() {
 
 void Register::start() {
     refreshButtons();
+    // A journal found damaged or unreadable at start: said once, before the first bill.
+    if (!m_session.journal().warning().empty())
+        m_prompter.message(m_session.journal().warning());
     openSingleBill();
     changed();
 }
@@ -233,12 +238,9 @@ bool Register::takeQuantity() {
         return true;
     }
     const auto q = Decimal::parse(m_screen.code.text);
-    if (!q || q->isNegative() || q->isZero() || *q > Decimal::fromInt(m_session.settings().maxQuan)) {
-        refuseEntry("ОГРАНИЧЕНИЕ ЗА КОЛ-ВО");
-        return false;
-    }
-    if (m_session.settings().wholeQuan && !q->isWhole()) {
-        refuseEntry("САМО ЦЯЛО КОЛИЧЕСТВО");
+    const std::string refused = q ? quantityRefusal(*q) : "ОГРАНИЧЕНИЕ ЗА КОЛ-ВО";
+    if (!refused.empty()) {
+        refuseEntry(refused);
         return false;
     }
     showInfo(m_screen.code.text + " * ");
@@ -246,6 +248,16 @@ bool Register::takeQuantity() {
     m_quantityPending = true;
     m_screen.code.text.clear();
     return true;
+}
+
+// Rounded to the quantity's three decimals first: 0.0004 is a quantity of 0.000, refused as 0 is.
+std::string Register::quantityRefusal(const Decimal& quantity) const {
+    const Decimal q = quantity.rounded(common::MoneyScale);
+    if (q.isNegative() || q.isZero() || q > Decimal::fromInt(m_session.settings().maxQuan))
+        return "ОГРАНИЧЕНИЕ ЗА КОЛ-ВО";
+    if (m_session.settings().wholeQuan && !q.isWhole())
+        return "САМО ЦЯЛО КОЛИЧЕСТВО";
+    return {};
 }
 
 void Register::pressPLU() {
@@ -315,6 +327,19 @@ void Register::openBill() {
         m_prompter.message(CommandResult::fromException(e).message);
         bill.empty();
         return;
+    }
+    // Lines rung on this desk and not sent make the table their operator's, as a stored order does.
+    int owner = 0;
+    for (const auto& l : unsentLines(bill.table, bill.guest))
+        if (l.operatorId != 0 && l.operatorId != bill.operatorId) {
+            owner = l.operatorId;
+            break;
+        }
+    if (owner != 0 && loaded != StorageResult::OtherOperator) {
+        if (!m_session.currentOperator().manager)
+            loaded = StorageResult::OtherOperator;
+        else if (loaded == StorageResult::NewOrder)
+            bill.operatorId = owner; // the manager goes on with the bill in its operator's name
     }
     if (loaded == StorageResult::OtherOperator) {
         showError("Поръчката е на друг оператор!");
@@ -387,7 +412,7 @@ bool Register::deepVoidAllowed() const { return m_session.currentOperator().mana
 
 void Register::journal(JournalLine::Kind kind, const TBonItem& keyed) {
     const TBon& bill = m_session.bill();
-    JournalLine line{kind, keyed.code, keyed.quantity, keyed.price, bill.orderId, bill.orderNumber, 0};
+    JournalLine line{kind, keyed.code, keyed.quantity, keyed.price, bill.orderId, bill.orderNumber, 0, bill.operatorId};
     if (!m_session.journal().record(bill.table, bill.guest, line))
         showError(m_session.journal().error());
 }
@@ -462,29 +487,63 @@ void Register::forgetStoredLines() {
         m_session.journal().forget(bill.table, bill.guest);
 }
 
+std::vector<JournalLine> Register::unsentLines(int table, int guest) {
+    auto lines = m_session.journal().pending(table, guest);
+    // Lines whose kitchen order reached the database before the desk stopped are on the bill already.
+    std::map<std::pair<int, int>, bool> stored;
+    std::erase_if(lines, [&](const JournalLine& l) {
+        if (l.orderId == 0)
+            return false;
+        const auto known = stored.find({l.orderId, l.orderNumber});
+        if (known != stored.end())
+            return known->second;
+        bool found = false;
+        try {
+            found = m_session.data().kitchenOrderExists(l.orderId, l.orderNumber);
+        } catch (const db::Error&) {
+            found = false; // not known: better offered than lost
+        }
+        stored[{l.orderId, l.orderNumber}] = found;
+        return found;
+    });
+    return lines;
+}
+
 // Lines rung on this desk that never reached the database (the desk was killed or lost power)
 // are offered back when their table is opened again.
 void Register::offerUnsentLines() {
     BillJournal& journal = m_session.journal();
     const TBon& bill = m_session.bill();
     const int table = bill.table, guest = bill.guest;
-    auto lines = journal.pending(table, guest);
-    if (lines.empty())
+    const auto all = journal.pending(table, guest);
+    if (all.empty())
         return;
-    const long last = lines.back().sequence;
-    // Lines whose kitchen order reached the database before the desk stopped are on the bill already.
+    const long last = all.back().sequence;
+    auto lines = unsentLines(table, guest);
+    // A journal is a file anyone may have changed: its lines pass the checks a keyed line passes.
+    std::string refusals;
     std::erase_if(lines, [&](const JournalLine& l) {
-        try {
-            return l.orderId != 0 && m_session.data().kitchenOrderExists(l.orderId, l.orderNumber);
-        } catch (const db::Error&) {
-            return false; // not known: better offered than lost
-        }
+        const std::string why = l.price.isNegative() ? std::string("ОТРИЦАТЕЛНА ЦЕНА") : quantityRefusal(l.quantity);
+        if (why.empty())
+            return false;
+        refusals +=
+            common::formatText("\n%04d: %s x %s (%s)", l.code, l.quantity.toString(3), l.price.toString(2), why);
+        return true;
     });
+    if (!refusals.empty())
+        m_prompter.message(common::formatText("Маса %d, клиент %d: редове от дневника на касата, които не се връщат в "
+                                              "сметката:",
+                                              table, guest) +
+                           refusals);
     const std::string question = common::formatText(
         "Маса %d, клиент %d: %d неизпратени реда, маркирани на тази каса преди да спре.\n"
         "Да се върнат ли в сметката?",
         table, guest, static_cast<int>(lines.size()));
-    if (!lines.empty() && m_prompter.ask(question, "Неизпратени редове", false)) {
+    const bool yes = !lines.empty() && m_prompter.ask(question, "Неизпратени редове", false);
+    // Closed by a stop signal, the question was answered by nobody: the lines wait for the next run.
+    if (!yes && !lines.empty() && m_prompter.stopRequested())
+        return;
+    if (yes) {
         for (const auto& l : lines) {
             if (l.kind == JournalLine::Kind::Sale)
                 sale(l.code, l.quantity, l.price);

@@ -36,6 +36,8 @@ public:
     virtual bool ask(const std::string& text, const std::string& title, bool defaultNo) = 0;
     // Shows the log-in dialog; true when an operator logged in.
     virtual bool logIn() = 0;
+    // The program was asked to stop (a signal) and closed the open question: a "No" that nobody gave.
+    virtual bool stopRequested() const { return false; }
 };
 
 enum class Focus { Table, Guest, Code };
@@ -126,6 +128,10 @@ private:
     // The receipt list redrawn from the bill's summary.
     void showWholeBill();
     void offerUnsentLines();
+    // The journal's lines of the table and guest whose kitchen order is not in the database.
+    std::vector<JournalLine> unsentLines(int table, int guest);
+    // A quantity as QTY takes it: "" when allowed, else the words of the refusal.
+    std::string quantityRefusal(const Decimal& quantity) const;
     void openBill();
     void openSingleBill();
     // The register as after every finished bill; a warning stays in the information line, in red. A

@@ -1,7 +1,12 @@
 #include "pos/core/uDataMod.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/Password.h"
 #include "common/Text.h"
+#include "db/OpenFailure.h"
 #include "db/Statement.h"
 #include "pos/core/Codes.h"
 #include "pos/core/uPOSClasses.h"
@@ -43,6 +48,19 @@ TDBase::TDBase(const PosSettings& settings) : m_settings(settings) {}
 // on the way out, and the server rolls back whatever a killed process left.
 TDBase::~TDBase() = default;
 
+void TDBase::disconnect() noexcept {
+    m_prepared.clear();
+    try {
+        m_lookUpTr.reset(); // an active transaction rolls back as it goes
+        m_mainTr.reset();
+        if (m_lookUp) m_lookUp->detach();
+        if (m_main) m_main->detach();
+    } catch (const std::exception&) {
+    }
+    m_lookUp.reset();
+    m_main.reset();
+}
+
 bool TDBase::connect() {
     m_prepared.clear();
     m_lookUpTr.reset();
@@ -55,6 +73,8 @@ bool TDBase::connect() {
         m_mainTr.emplace(*m_main, db::TransactionKind::Main);
         m_lookUp.emplace(db::Database::attach(c));
         m_lookUpTr.emplace(*m_lookUp, db::TransactionKind::LookUp);
+        const db::DatabaseLocation where = db::DatabaseLocation::parse(c.database);
+        m_file.watch(where.isRemote() ? std::string() : where.path);
         m_lost = false;
         return true;
     } catch (const db::Error& e) {
@@ -64,11 +84,48 @@ bool TDBase::connect() {
         m_lookUp.reset();
         m_main.reset();
         m_lost = true;
-        m_lastError = reached ? CommandResult::fromException(e).message
-                              : "Connection to database failed!\n Specified data path is " + c.database + "\n" +
-                                    e.what();
+        m_lastError =
+            reached ? CommandResult::fromException(e).message
+                    : db::OpenFailure::message(c.database, m_settings.settingsFile, m_settings.dataPath, e);
         return false;
     }
+}
+
+TDBase::FileWatch::~FileWatch() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void TDBase::FileWatch::watch(const std::string& file) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = file.empty() ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    path = file;
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        device = st.st_dev;
+        inode = st.st_ino;
+    } else if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+void TDBase::checkDatabaseFile() const {
+    if (m_file.fd < 0)
+        return;
+    struct stat open{};
+    struct stat named{};
+    const bool gone = ::fstat(m_file.fd, &open) != 0 || open.st_nlink == 0;
+    const bool replaced = !gone && (::stat(m_file.path.c_str(), &named) != 0 || named.st_dev != m_file.device ||
+                                    named.st_ino != m_file.inode);
+    if (!gone && !replaced)
+        return;
+    throw CommandFailure(Failure::Other,
+                         common::formatText("Файлът на базата данни %s е %s, докато касата работи. Нищо не е "
+                                            "записано: сметката и неизпратените редове остават на касата. Спрете "
+                                            "касата и възстановете файла на базата данни.",
+                                            m_file.path, gone ? "изтрит" : "заменен с друг"));
 }
 
 void TDBase::reconnect() {
@@ -98,7 +155,9 @@ CommandResult TDBase::transact(const std::function<void()>& work, const std::fun
                 reconnected = true; // once per unit of work: a server that is down is reported
                 reconnect();
             }
+            checkDatabaseFile();
             work();
+            checkDatabaseFile(); // a file deleted while the work ran takes nothing with it either
             committing = true;
             mainTransaction().commit();
             return {};

@@ -47,6 +47,9 @@ public:
     // lastError() holds the message to show and the register goes on without data.
     bool connect();
     bool isConnected() const { return m_main.has_value(); }
+    // Closes both connections, rolling back what no unit of work finished (as the end of the program
+    // does); never throws. connect() opens them again.
+    void disconnect() noexcept;
     const std::string& lastError() const { return m_lastError; }
     // The main connection (for tests and tools that look at what the register stored).
     db::Database& mainDatabase();
@@ -144,7 +147,22 @@ private:
     // Adds a line read from the database to the bill; throws when its menu line cannot be read.
     void addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
 
+    // Throws when the local database file the connections opened was deleted or replaced since:
+    // the engine would go on writing into a file that is gone when the program ends.
+    void checkDatabaseFile() const;
+
     const PosSettings& m_settings;
+    // The local database file as connect() found it, held open to see its link count (-1: a server).
+    struct FileWatch {
+        int fd = -1;
+        std::string path;
+        unsigned long device = 0, inode = 0;
+        FileWatch() = default;
+        FileWatch(const FileWatch&) = delete;
+        FileWatch& operator=(const FileWatch&) = delete;
+        ~FileWatch();
+        void watch(const std::string& file);
+    } m_file; // before the connections: closed only after they are
     std::optional<db::Database> m_main;
     std::optional<db::Database> m_lookUp;
     std::optional<db::Transaction> m_mainTr;

@@ -26,6 +26,19 @@ constexpr const char* FiscalPassword = "5713";
 // Every line of the register is sold in tax group Б.
 constexpr const char* TaxGroup = "2";
 
+// What went wrong with the printer, in the operator's words.
+std::string inWords(const DeviceError& e) {
+    if (const auto* refused = dynamic_cast<const devices::DeviceRefused*>(&e))
+        return "принтерът отказа: „" + refused->condition() + "“";
+    const std::string what = e.what();
+    if (what.find("Busy too long") != std::string::npos)
+        return "принтерът остана зает твърде дълго и спря да отговаря";
+    if (what.find("Aborted") != std::string::npos) return "касата беше спряна, докато принтерът печаташе";
+    if (what.find("Timeout") != std::string::npos || what.find("NAK") != std::string::npos)
+        return "принтерът не отговаря";
+    return "грешка на принтера (" + what + ")";
+}
+
 // Whether a program of that name is in one of the folders of PATH.
 bool onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -93,14 +106,18 @@ std::vector<std::string> ReceiptDevices::open(const std::string& iniPath, device
                                               "бъде свързан.",
                                               m_fiscalName, why));
             else if (m_settings.fpType == 5 || m_settings.fpType == 6) {
-                try {
-                    printer->CloseOpenedBon(); // a receipt the last run left open
-                } catch (const DeviceError& e) {
-                    m_fiscalState = "не отговаря";
-                    messages.push_back(formatText("Фискалният принтер %s на порт %s не отговаря (%s).\nПроверете "
-                                                  "захранването, хартията и кабела; F10 ще опита отново.",
-                                                  m_fiscalName, m_comp.vmPort.PortName(), e.what()));
-                }
+                onPrinter(*printer, [&] {
+                    try {
+                        resolveOpenReceipt(*printer); // a receipt the last run left open
+                    } catch (const DeviceError& e) {
+                        m_fiscalState = "не отговаря";
+                        messages.push_back(
+                            formatText("Фискалният принтер %s на порт %s не отговаря (%s).\n"
+                                       "Проверете захранването, хартията и кабела; F10 ще опита "
+                                       "отново.",
+                                       m_fiscalName, m_comp.vmPort.PortName(), inWords(e)));
+                    }
+                });
             }
         }
     }
@@ -191,9 +208,41 @@ ReceiptResult ReceiptDevices::printFiscalReceipt(const TBon& bill, const Operato
         return {ReceiptOutcome::NotPrinted,
                 formatText("Фискалният принтер %s не е свързан: портът %s не може да бъде отворен.", m_fiscalName,
                            printer->SerialPort() ? printer->SerialPort()->PortName() : std::string())};
-    const ReceiptResult result = printOn(*printer, bill, op);
+    ReceiptResult result;
+    onPrinter(*printer, [&] { result = printOn(*printer, bill, op); });
     m_fiscalState = result.outcome == ReceiptOutcome::Printed ? "работи" : "грешка";
     return result;
+}
+
+void ReceiptDevices::onPrinter(vmCustomFiscalPrinter& printer, const std::function<void()>& work) {
+    printer.RequestAbort(false);
+    m_work->run(work, [&printer] { printer.RequestAbort(true); });
+    printer.RequestAbort(false);
+}
+
+std::optional<PrinterState> ReceiptDevices::printerState() {
+    vmCustomFiscalPrinter* printer = m_settings.fpWorking ? fiscalPrinterForRoute() : nullptr;
+    if (!printer || !portReady(*printer)) return std::nullopt;
+    std::optional<devices::ReceiptState> state;
+    onPrinter(*printer, [&] { state = printer->QueryReceiptState(); });
+    if (!state) return std::nullopt;
+    return PrinterState{state->receiptOpen, state->lastDocument, m_annulled, m_paid};
+}
+
+void ReceiptDevices::resolveOpenReceipt(vmCustomFiscalPrinter& printer) {
+    printer.CloseOpenedBon();
+    const auto resolution = printer.LastResolution();
+    using devices::OpenReceiptResolution;
+    if (resolution != OpenReceiptResolution::Annulled && resolution != OpenReceiptResolution::ClosedEmpty &&
+        resolution != OpenReceiptResolution::Paid)
+        return;
+    // The receipt just closed is the printer's last document.
+    const auto state = printer.QueryReceiptState();
+    if (!state || state->lastDocument < 0) return;
+    if (resolution == OpenReceiptResolution::Paid)
+        m_paid.emplace_back(state->lastDocument, printer.LastResolvedAmount());
+    else
+        m_annulled.push_back(state->lastDocument);
 }
 
 bool ReceiptDevices::portReady(vmCustomFiscalPrinter& printer) {
@@ -205,23 +254,27 @@ bool ReceiptDevices::portReady(vmCustomFiscalPrinter& printer) {
 
 ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon& bill, const Operator& op) {
     bool opened = false;
+    const Decimal due = bill.total + bill.serviceAmount(op.serviceAllowed);
     try {
-        // The last receipt of this run ended without the printer saying it was closed: one left open
-        // is resolved first (the operator decides), so that this bill's lines do not go into it.
-        if (m_lastReceiptUnsettled) {
-            auto state = printer.QueryReceiptState();
-            if (state && state->receiptOpen) {
-                printer.CloseOpenedBon();
-                state = printer.QueryReceiptState();
-                if (state && state->receiptOpen) // a printer that cannot resolve it itself
-                    return {ReceiptOutcome::NotPrinted, "На фискалното устройство има отворен бон. Приключете го "
-                                                        "от устройството и натиснете F10 отново."};
-            }
-            m_lastReceiptUnsettled = !state;
+        // A receipt still open on the printer (refused half-way, or left by an earlier run) is resolved
+        // first, the operator deciding, so that this bill's lines never go into it. A printer that cannot
+        // tell goes on: its open command is refused while a receipt is open.
+        auto state = printer.QueryReceiptState();
+        if (state && state->receiptOpen) {
+            resolveOpenReceipt(printer);
+            state = printer.QueryReceiptState();
+            if (state && state->receiptOpen) // it may be this very bill's, kept open at its last F10
+                return {
+                    ReceiptOutcome::LeftOpen,
+                    "На фискалния принтер има незавършен бон от по-рано и той остана отворен. Новата сметка "
+                    "не "
+                    "се маркира в него.\nПриключете или анулирайте бона (при следващото F10 касата ще попита "
+                    "отново) и натиснете F10."};
         }
+        if (state && onReceiptStarting) onReceiptStarting(state->lastDocument);
         printer.InitFiscalPrinter();
         if (!printer.OpenFiscalBon(std::to_string(op.id), FiscalPassword, "", 1))
-            return settleFailure(printer, false, "принтерът не отвори бон");
+            return settleFailure(printer, false, "принтерът не отвори бон", due);
         opened = true;
         const bool elka = m_settings.fpType == 1;
         if (elka && m_settings.shortFiscalBon) {
@@ -241,21 +294,19 @@ ReceiptResult ReceiptDevices::printOn(vmCustomFiscalPrinter& printer, const TBon
         // The FP-3530 and the Epson are told the amount paid; the others pay the whole receipt.
         const bool paidAmount = m_settings.fpType == 5 || m_settings.fpType == 6;
         if (!printer.Total(paidAmount ? bill.total + service : Decimal(), paidAmount ? "P" : ""))
-            return settleFailure(printer, true, "принтерът не прие плащането");
-        if (!printer.CloseFiscalBon())
-            return settleFailure(printer, true, "принтерът не приключи бона");
+            return settleFailure(printer, true, "принтерът не прие плащането", due);
+        if (!printer.CloseFiscalBon()) return settleFailure(printer, true, "принтерът не приключи бона", due);
     } catch (const DeviceError& e) {
-        return settleFailure(printer, opened, e.what());
+        return settleFailure(printer, opened, inWords(e), due);
     }
-    m_lastReceiptUnsettled = false;
     return {ReceiptOutcome::Printed, {}};
 }
 
 ReceiptResult ReceiptDevices::refusedLine(const std::string& name) {
     const std::string refused = "Фискалният принтер отказа реда „" + name + "“ (хартия, памет?).";
-    // The printers that refuse a line this way (the FP-3530 fails by its exchange instead, see
-    // settleFailure) cannot annul a receipt: it is left to the operator, and F10 looks at it next time.
-    m_lastReceiptUnsettled = true;
+    // The printers that refuse a line this way (the FP-3530 raises instead, see settleFailure) cannot
+    // annul a receipt: it is left to the operator, and their own open command refuses the next bill
+    // while it stays open.
     return {ReceiptOutcome::NotPrinted, refused + " Незавършеният бон остава отворен на принтера: приключете го "
                                                   "от принтера, после натиснете F10 отново."};
 }
@@ -350,15 +401,15 @@ TextReceiptOutcome ReceiptDevices::printTextReceipt(const TextReceipt& receipt) 
     }
 }
 
-ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened, const std::string& why) {
+ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool opened,
+                                            const std::string& why, const Decimal& due) {
     std::optional<devices::ReceiptState> state;
     try {
         state = printer.QueryReceiptState();
     } catch (const DeviceError&) {
     }
-    const std::string reason = "Фискалният бон не е отпечатан: " + why + ".";
+    const std::string reason = "Фискалният бон не е отпечатан: " + why + ".\nСметката остава на екрана.";
     if (!state) {
-        m_lastReceiptUnsettled = true;
         if (!opened) // nothing was sold on the printer: at worst an empty receipt is open, resolved next time
             return {ReceiptOutcome::NotPrinted, reason};
         return {ReceiptOutcome::Unknown, "Фискалният принтер спря да отговаря по време на бона (" + why +
@@ -367,14 +418,27 @@ ReceiptResult ReceiptDevices::settleFailure(vmCustomFiscalPrinter& printer, bool
     if (state->receiptOpen) {
         // Still open on the printer: resolved as at start-up, the operator deciding; the bill stays.
         try {
-            printer.CloseOpenedBon();
+            resolveOpenReceipt(printer);
+            state = printer.QueryReceiptState();
         } catch (const DeviceError&) {
         }
-        m_lastReceiptUnsettled = true;
-        return {ReceiptOutcome::NotPrinted, reason + " Отвореният бон на принтера е обработен; сметката остава "
-                                                     "на екрана."};
+        // Paid as it stood on the operator's word: whole, the receipt of this bill came out; short of
+        // lines, it is not the bill's receipt, and the bill stays.
+        const bool paid = opened && printer.LastResolution() == devices::OpenReceiptResolution::Paid &&
+                          state && !state->receiptOpen;
+        if (paid && printer.LastResolvedAmount() == due) return {ReceiptOutcome::Printed, {}};
+        if (paid)
+            return {ReceiptOutcome::NotPrinted,
+                    reason + common::formatText(" Започнатият бон е платен, както беше: %.2f вместо %.2f.",
+                                                printer.LastResolvedAmount(), due)};
+        if (state && !state->receiptOpen)
+            return {ReceiptOutcome::NotPrinted, reason + " Започнатият бон на принтера е анулиран."};
+        return {
+            opened ? ReceiptOutcome::LeftOpen : ReceiptOutcome::NotPrinted,
+            reason +
+                " Започнатият бон остава отворен на принтера; при следващото F10 касата ще попита какво да "
+                "прави с него."};
     }
-    m_lastReceiptUnsettled = false;
     // Opened by this bill and no longer open: the printer closed it, only its answer was lost.
     if (opened)
         return {ReceiptOutcome::Printed, {}};

@@ -1,6 +1,7 @@
 #include "pos/devices/StandTickets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -194,11 +195,16 @@ std::vector<StandTickets::Run> StandTickets::rawRuns(const TBon& bill, const std
     if (printer.Bytes().empty())
         return {};
     what = formatText("%s (маса %d, клиент %d)", what, bill.table, bill.guest);
-    const std::string queue = printer.PrinterName();
-    return {Run{what, [queue, what, bytes = printer.Bytes()] {
-                    const auto spooled = devices::spoolRaw(queue, what, bytes);
-                    return spooled.accepted ? std::string() : spooled.reason;
-                }}};
+    RunSpec spec;
+    spec.route = RunSpec::Route::Raw;
+    spec.target = printer.PrinterName();
+    spec.bytes = printer.Bytes();
+    return {Run{what, spec}};
+}
+
+std::string StandTickets::printRaw(const RunSpec& spec, const std::string& what) {
+    const auto spooled = devices::spoolRaw(spec.target, what, spec.bytes);
+    return spooled.accepted ? std::string() : spooled.reason;
 }
 
 std::vector<StandTickets::Run> StandTickets::receiptPrinterRuns(const TBon& bill, const std::string& operatorName) {
@@ -206,49 +212,27 @@ std::vector<StandTickets::Run> StandTickets::receiptPrinterRuns(const TBon& bill
     if (!m_devices.holder().ReceiptPrinter)
         return runs; // only when the receipt printer is in use
     // Copies: a run printed again later outlives the bill it was made from.
-    std::vector<TBonItem> lines;
+    std::vector<RunSpec::Item> items;
     for (const auto& [position, line] : currentOrder(bill))
-        lines.push_back(*line);
-    if (lines.empty())
+        items.push_back({line->codeText(), line->receiptText, line->quantity, line->price, line->stand});
+    if (items.empty())
         return runs;
     const std::string when = moment(clock());
     const std::vector<std::string> common = {formatText("Оператор: %-18s", operatorName),
                                              formatText("No:%06d %21s", bill.orderId, when),
                                              formatText("Маса:%02d   Клиент:%02d", bill.table, bill.guest)};
     // One receipt on the receipt printer, on `port` (empty: its own), with header and footer lines.
-    auto receipt = [this, lines](std::string port, std::vector<std::string> header, std::vector<std::string> footer,
-                                 int standNumber, bool wait) {
-        return [this, lines, port, header, footer, standNumber, wait]() -> std::string {
-            devices::TFormComp& comp = m_devices.holder();
-            devices::vmCustomFiscalPrinter* printer = comp.ReceiptPrinter;
-            devices::vmSerialPort& line = comp.vmEscPrintPort;
-            if (!printer)
-                return "няма принтер за бонове";
-            // Only the port's name changes for a stand; its own settings come back afterwards.
-            if (port.empty()) {
-                m_devices.homeReceiptPort();
-            } else {
-                line.Close();
-                line.SetPortName(port);
-                line.Open();
-            }
-            printer->SetWorking(true);
-            printer->SetBonHeader(header);
-            printer->SetBonFooter(footer);
-            if (wait && m_settings.waitMSec > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.waitMSec));
-            bool ok = line.Enabled() && printer->OpenFiscalBon("", "", "", 0);
-            for (const TBonItem& item : lines)
-                if (ok && (standNumber == 0 || item.stand == standNumber))
-                    ok = printer->SellItem(item.codeText(), item.receiptText, item.quantity, item.price, "2");
-            ok = ok && printer->Total(Decimal(), "") && printer->CloseFiscalBon();
-            if (ok && m_settings.cutPaper)
-                ok = printer->WriteEscPos("\x1B\x6D");
-            const std::string portName = line.PortName();
-            if (!port.empty())
-                m_devices.homeReceiptPort();
-            return ok ? std::string() : "принтерът на " + portName + " не го отпечата";
-        };
+    auto receipt = [&items](std::string port, std::vector<std::string> header,
+                            std::vector<std::string> footer, int standNumber, bool wait) {
+        RunSpec spec;
+        spec.route = RunSpec::Route::ReceiptPrinter;
+        spec.target = std::move(port);
+        spec.header = std::move(header);
+        spec.footer = std::move(footer);
+        spec.items = items;
+        spec.standNumber = standNumber;
+        spec.flag = wait;
+        return spec;
     };
     if (m_settings.bonStand) {
         bool first = true;
@@ -273,6 +257,38 @@ std::vector<StandTickets::Run> StandTickets::receiptPrinterRuns(const TBon& bill
     return runs;
 }
 
+std::string StandTickets::printOnReceiptPrinter(const RunSpec& spec) {
+    devices::TFormComp& comp = m_devices.holder();
+    devices::vmCustomFiscalPrinter* printer = comp.ReceiptPrinter;
+    devices::vmSerialPort& line = comp.vmEscPrintPort;
+    if (!printer)
+        return "няма принтер за бонове";
+    // Only the port's name changes for a stand; its own settings come back afterwards.
+    if (spec.target.empty()) {
+        m_devices.homeReceiptPort();
+    } else {
+        line.Close();
+        line.SetPortName(spec.target);
+        line.Open();
+    }
+    printer->SetWorking(true);
+    printer->SetBonHeader(spec.header);
+    printer->SetBonFooter(spec.footer);
+    if (spec.flag && m_settings.waitMSec > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.waitMSec));
+    bool ok = line.Enabled() && printer->OpenFiscalBon("", "", "", 0);
+    for (const auto& item : spec.items)
+        if (ok && (spec.standNumber == 0 || item.stand == spec.standNumber))
+            ok = printer->SellItem(item.code, item.text, item.quantity, item.price, "2");
+    ok = ok && printer->Total(Decimal(), "") && printer->CloseFiscalBon();
+    if (ok && m_settings.cutPaper)
+        ok = printer->WriteEscPos("\x1B\x6D");
+    const std::string portName = line.PortName();
+    if (!spec.target.empty())
+        m_devices.homeReceiptPort();
+    return ok ? std::string() : "принтерът на " + portName + " не го отпечата";
+}
+
 std::vector<StandTickets::Run> StandTickets::fiscalPrinterRuns(const TBon& bill) {
     std::vector<Run> runs;
     devices::vmCustomFiscalPrinter* printer = m_devices.holder().FiscalPrinter;
@@ -292,26 +308,13 @@ std::vector<StandTickets::Run> StandTickets::fiscalPrinterRuns(const TBon& bill)
             }
         return texts;
     };
-    // One non-fiscal receipt; a refused open or a refused first line ends it.
-    auto ticket = [this, datecs](std::vector<std::string> texts) {
-        return [this, datecs, texts]() -> std::string {
-            devices::vmCustomFiscalPrinter* p = m_devices.holder().FiscalPrinter;
-            try {
-                p->InitFiscalPrinter();
-                if (!p->OpenNonFiscalBon())
-                    return "фискалният принтер не отвори служебен бон";
-                for (std::size_t i = 0; i < texts.size(); ++i)
-                    if (!p->PrintNonFiscalText(texts[i]) && i == 0)
-                        return "фискалният принтер не отпечата заглавието";
-                if (datecs)
-                    p->Total(Decimal(), "");
-                if (!p->CloseNonFiscalBon())
-                    return "фискалният принтер не приключи служебния бон";
-                return {};
-            } catch (const devices::DeviceError& e) {
-                return std::string("фискалният принтер: ") + e.what();
-            }
-        };
+    // One non-fiscal receipt.
+    auto ticket = [datecs](std::vector<std::string> texts) {
+        RunSpec spec;
+        spec.route = RunSpec::Route::FiscalText;
+        spec.header = std::move(texts);
+        spec.flag = datecs;
+        return spec;
     };
     if (m_settings.bonStand)
         for (int n : standsWithLines(bill, m_stands)) {
@@ -338,15 +341,54 @@ std::vector<StandTickets::Run> StandTickets::fiscalPrinterRuns(const TBon& bill)
     return runs;
 }
 
+// A refused open or a refused first line ends the receipt.
+std::string StandTickets::printFiscalText(const RunSpec& spec) {
+    devices::vmCustomFiscalPrinter* p = m_devices.holder().FiscalPrinter;
+    if (!p)
+        return "няма фискален принтер";
+    try {
+        p->InitFiscalPrinter();
+        if (!p->OpenNonFiscalBon())
+            return "фискалният принтер не отвори служебен бон";
+        for (std::size_t i = 0; i < spec.header.size(); ++i)
+            if (!p->PrintNonFiscalText(spec.header[i]) && i == 0)
+                return "фискалният принтер не отпечата заглавието";
+        if (spec.flag)
+            p->Total(Decimal(), "");
+        if (!p->CloseNonFiscalBon())
+            return "фискалният принтер не приключи служебния бон";
+        return {};
+    } catch (const devices::DeviceError& e) {
+        return std::string("фискалният принтер: ") + e.what();
+    }
+}
+
+std::string StandTickets::print(const Run& run) {
+    switch (run.spec.route) {
+    case RunSpec::Route::ReceiptPrinter:
+        return printOnReceiptPrinter(run.spec);
+    case RunSpec::Route::FiscalText:
+        return printFiscalText(run.spec);
+    case RunSpec::Route::Raw:
+        break;
+    }
+    return printRaw(run.spec, run.what);
+}
+
 TicketsResult StandTickets::printRuns(std::vector<Run> runs, bool stopAtFailure) {
     std::string failed;
     bool stopped = false;
     for (Run& run : runs) {
-        run.why = stopped ? "не е опитан след грешката преди него" : run.print();
+        if (stopped)
+            run.why = "не е опитан след грешката преди него";
+        else
+            run.why = print(run);
         run.printed = run.why.empty();
         if (!run.printed) {
             failed += (failed.empty() ? "" : "; ") + run.what + ": " + run.why;
             stopped = stopAtFailure;
+            if (m_journal)
+                run.kept = m_journal->keepTicketRun(run.spec.serialize(run.what));
         }
         m_runs.push_back(std::move(run));
     }
@@ -360,12 +402,141 @@ TicketsResult StandTickets::reprintFailed() {
     for (Run& run : m_runs) {
         if (run.printed)
             continue; // printed once: never again
-        run.why = run.print();
+        run.why = print(run);
         run.printed = run.why.empty();
-        if (!run.printed)
+        if (!run.printed) {
             failed += (failed.empty() ? "" : "; ") + run.what + ": " + run.why;
+        } else if (run.kept != 0 && m_journal) {
+            m_journal->ticketRunPrinted(run.kept);
+            run.kept = 0;
+        }
     }
     return resultOf(failed);
+}
+
+void StandTickets::keepFailedRunsIn(BillJournal* journal) {
+    m_journal = journal;
+    // Runs kept in an earlier journal are that journal's: a journal of the same file has them again.
+    std::erase_if(m_runs, [](const Run& run) { return run.kept != 0; });
+    if (!journal)
+        return;
+    // The runs a previous run of the desk could not print wait for Ctrl+P, before any of this run.
+    std::deque<Run> kept;
+    for (const auto& [number, text] : journal->ticketRuns()) {
+        auto parsed = RunSpec::parse(text);
+        if (!parsed)
+            continue;
+        Run run{parsed->second, parsed->first};
+        run.kept = number;
+        kept.push_back(std::move(run));
+    }
+    m_runs.insert(m_runs.begin(), kept.begin(), kept.end());
+}
+
+// Fields as "length:bytes", lists as a count and their fields: any byte may be in a raw job.
+namespace {
+
+void put(std::string& out, std::string_view field) {
+    out += std::to_string(field.size());
+    out += ':';
+    out += field;
+}
+
+struct Reader {
+    std::string_view text;
+    bool ok = true;
+    std::string take() {
+        const std::size_t colon = text.find(':');
+        std::size_t length = 0;
+        const auto [end, ec] =
+            std::from_chars(text.data(), text.data() + (colon == std::string_view::npos ? 0 : colon), length);
+        if (colon == std::string_view::npos || ec != std::errc() || end != text.data() + colon ||
+            length > text.size() - colon - 1) {
+            ok = false;
+            return {};
+        }
+        std::string field(text.substr(colon + 1, length));
+        text.remove_prefix(colon + 1 + length);
+        return field;
+    }
+    int number() {
+        const std::string field = take();
+        int value = 0;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        ok = ok && ec == std::errc() && end == field.data() + field.size();
+        return value;
+    }
+    Decimal decimal() {
+        const auto value = Decimal::parse(take());
+        ok = ok && value.has_value();
+        return value.value_or(Decimal());
+    }
+    std::vector<std::string> list() {
+        std::vector<std::string> items(static_cast<std::size_t>(std::clamp(number(), 0, 10000)));
+        for (auto& item : items)
+            item = take();
+        return items;
+    }
+};
+
+void putList(std::string& out, const std::vector<std::string>& items) {
+    put(out, std::to_string(items.size()));
+    for (const auto& item : items)
+        put(out, item);
+}
+
+} // namespace
+
+std::string StandTickets::RunSpec::serialize(const std::string& what) const {
+    std::string out;
+    put(out, "1"); // the layout
+    put(out, std::string(1, static_cast<char>(route)));
+    put(out, what);
+    put(out, target);
+    put(out, bytes);
+    putList(out, header);
+    putList(out, footer);
+    put(out, std::to_string(items.size()));
+    for (const auto& item : items) {
+        put(out, item.code);
+        put(out, item.text);
+        put(out, item.quantity.toString(3));
+        put(out, item.price.toString(3));
+        put(out, std::to_string(item.stand));
+    }
+    put(out, std::to_string(standNumber));
+    put(out, flag ? "1" : "0");
+    return out;
+}
+
+std::optional<std::pair<StandTickets::RunSpec, std::string>>
+StandTickets::RunSpec::parse(const std::string& text) {
+    Reader in{text};
+    RunSpec spec;
+    if (in.take() != "1")
+        return std::nullopt;
+    const std::string route = in.take();
+    if (route != "R" && route != "E" && route != "F")
+        return std::nullopt;
+    spec.route = static_cast<Route>(route[0]);
+    std::string what = in.take();
+    spec.target = in.take();
+    spec.bytes = in.take();
+    spec.header = in.list();
+    spec.footer = in.list();
+    spec.items.resize(static_cast<std::size_t>(std::clamp(in.number(), 0, 10000)));
+    for (auto& item : spec.items) {
+        item.code = in.take();
+        item.text = in.take();
+        item.quantity = in.decimal();
+        item.price = in.decimal();
+        item.stand = in.number();
+    }
+    spec.standNumber = in.number();
+    spec.flag = in.take() == "1";
+    if (!in.ok || !in.text.empty())
+        return std::nullopt;
+    return std::pair{std::move(spec), std::move(what)};
 }
 
 } // namespace velmora::pos

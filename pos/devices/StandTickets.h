@@ -2,11 +2,13 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/DateTime.h"
 #include "devices/TMatrixPrn.h"
+#include "pos/core/BillJournal.h"
 #include "pos/core/PosSettings.h"
 #include "pos/core/Printing.h"
 #include "pos/core/uDataMod.h"
@@ -51,17 +53,45 @@ public:
     TicketsResult printKitchenOrder(const TBon& bill, const Operator& op) override;
     TicketsResult printClosedBill(const TBon& bill, const Operator& op) override;
     TicketsResult reprintFailed() override;
+    void keepFailedRunsIn(BillJournal* journal) override;
 
+    // What one print run prints, as data: a run that failed is kept in the journal as it is, and
+    // printed from it after a restart (the bill it came from is gone by then).
+    struct RunSpec {
+        enum class Route : char { Raw = 'R', ReceiptPrinter = 'E', FiscalText = 'F' };
+        Route route = Route::Raw;
+        std::string target;                      // raw: the queue; receipt printer: the port ("" its own)
+        std::string bytes;                       // raw: the job
+        std::vector<std::string> header, footer; // receipt printer; fiscal text: header holds the texts
+        struct Item {
+            std::string code, text;
+            Decimal quantity, price;
+            int stand = 0;
+        };
+        std::vector<Item> items; // receipt printer: the sale lines
+        int standNumber = 0;     // receipt printer: only that stand's lines (0 all)
+        bool flag = false;       // receipt printer: wait WaitMSec first; fiscal text: a Datecs (with a total)
+
+        std::string serialize(const std::string& what) const;
+        // The spec and its `what`; nothing when the text is not one.
+        static std::optional<std::pair<RunSpec, std::string>> parse(const std::string& text);
+    };
     // One print run: what it printed (for the operator) and whether it reached its printer.
     struct Run {
         std::string what;
-        std::function<std::string()> print; // "" when printed, else why not
+        RunSpec spec;
         bool printed = false;
-        std::string why;
+        std::string why{};
+        long kept = 0; // its number in the journal while it waits for Ctrl+P
     };
     const std::deque<Run>& runs() const { return m_runs; }
 
 private:
+    // Prints one run: "" when printed, else why not.
+    std::string print(const Run& run);
+    std::string printRaw(const RunSpec& spec, const std::string& what);
+    std::string printOnReceiptPrinter(const RunSpec& spec);
+    std::string printFiscalText(const RunSpec& spec);
     // Prints the runs in order; a run that fails stops the ones after it when `stopAtFailure`.
     TicketsResult printRuns(std::vector<Run> runs, bool stopAtFailure);
     std::vector<Run> rawRuns(const TBon& bill, const std::string& operatorName, bool closedBill);
@@ -72,6 +102,7 @@ private:
     ReceiptDevices& m_devices;
     std::vector<Stand> m_stands;
     std::deque<Run> m_runs; // the latest runs, failed ones until printed
+    BillJournal* m_journal = nullptr;
 };
 
 } // namespace velmora::pos

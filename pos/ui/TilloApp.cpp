@@ -7,6 +7,8 @@
 #include <QScreen>
 
 #include "common/IniFile.h"
+#include "components/QtTranslations.h"
+#include "components/SingleInstance.h"
 #include "components/StopSignals.h"
 #include "db/Engine.h"
 #include "pos/core/PosSession.h"
@@ -14,8 +16,8 @@
 #include "pos/devices/ReceiptDevices.h"
 #include "pos/devices/StandTickets.h"
 #include "pos/devices/TurnoverPrints.h"
+#include "pos/ui/BackgroundDeviceWork.h"
 #include "pos/ui/Guarded.h"
-#include "pos/ui/SingleInstance.h"
 #include "pos/ui/TDlgCountSell.h"
 #include "pos/ui/uDlgLogin.h"
 #include "pos/ui/uMainForm.h"
@@ -26,7 +28,8 @@ namespace {
 
 // The register from the settings to the end of the event loop. Everything it holds, the database
 // connections last, is closed when it returns.
-int runRegister(SingleInstance& instance, const components::StopSignals& stop, const QString& iniPath) {
+int runRegister(components::SingleInstance& instance, const components::StopSignals& stop,
+                const QString& iniPath) {
     const QString folder = QApplication::applicationDirPath();
     common::IniFile ini;
     try {
@@ -40,13 +43,21 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
     // The journal of lines not stored yet lives beside the settings: one per desk.
     const QFileInfo iniFile(iniPath);
     settings.journalPath = iniFile.absoluteDir().filePath(iniFile.completeBaseName() + ".journal").toStdString();
+    settings.settingsFile = iniFile.absoluteFilePath().toStdString();
     PosSession session(std::move(settings), tickets, devices);
     if (!session.connect())
         showError(nullptr, QString::fromStdString(session.data().lastError()));
+    // The display may go away while the database is open (see Engine::closeBeforeLibraryExit); the
+    // closer is forgotten before the session goes.
+    db::Engine::closeBeforeLibraryExit([&session] { session.data().disconnect(); });
+    struct ForgetCloser {
+        ~ForgetCloser() { db::Engine::closeBeforeLibraryExit(nullptr); }
+    } forgetCloser;
     tickets.setStands(session.stands());
 
     TurnoverPrints turnoverPrints(session.settings(), devices);
     TMainForm window(session);
+    window.stopping = [&stop] { return stop.received() != 0; };
     window.setTurnoverPrinter(turnoverPrints);
     // "Продажби" of the turnover dialog: the sales count over it.
     window.onSalesCount = [&] {
@@ -59,7 +70,7 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
         if (turnover)
             turnover->activateWindow();
     };
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+    QObject::connect(&instance, &components::SingleInstance::raiseRequested, &window, [&window] {
         guarded(&window, [&] {
             window.showFullScreen();
             window.raise();
@@ -73,9 +84,16 @@ int runRegister(SingleInstance& instance, const components::StopSignals& stop, c
     TDlgLogin login(session, &window);
     if (login.exec() != QDialog::Accepted)
         return 0;
-    // The devices are opened once an operator is at the desk, who reads what cannot be used.
-    PrompterDialogs dialogs(window);
+    // The devices are opened once an operator is at the desk, who reads what cannot be used. The fiscal
+    // printer works on a thread of its own; its questions come to the screen.
+    BackgroundDeviceWork deviceWork(
+        [&window](bool waiting, int seconds) { window.showDeviceWait(waiting, seconds); });
+    devices.setDeviceWork(deviceWork);
+    PrompterDialogs prompterDialogs(window);
+    MainThreadDialogs dialogs(prompterDialogs);
     for (const auto& text : devices.open(iniPath.toStdString(), dialogs))
+        window.message(text);
+    for (const auto& text : session.startUpWarnings())
         window.message(text);
     window.setDeviceStatus([&devices] { return devices.statusText(); }, [&devices] { return devices.allWorking(); });
     if (!guarded(&window, [&] { window.cashRegister().start(); }))
@@ -93,18 +111,20 @@ int runTillo(int argc, char** argv) {
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tillo");
+    components::QtTranslations::install();
     QCommandLineParser options;
     options.addHelpOption();
     options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
     options.process(app);
 
-    SingleInstance instance("velmora-tillo");
-    if (instance.anotherRuns())
-        return 0;
+    const QString iniPath = options.isSet("ini")
+                                ? options.value("ini")
+                                : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    // One register per desk's settings: another desk's Tillo on this machine runs beside it.
+    components::SingleInstance instance("velmora-tillo", iniPath);
+    if (instance.anotherRuns()) return instance.refuseSecondStart("Tillo");
     components::StopSignals stop;
 
-    const QString iniPath = options.isSet("ini") ? options.value("ini")
-                                                 : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
     int code = 1;
     guarded(nullptr, [&] { code = runRegister(instance, stop, iniPath); });
     return code;

@@ -254,6 +254,21 @@ void TMainForm::refresh() {
         m_search->hide();
 }
 
+void TMainForm::showDeviceWait(bool waiting, int seconds) {
+    m_deviceWait = waiting;
+    if (!waiting) {
+        refresh();
+        return;
+    }
+    // The first seconds are an ordinary receipt; after them the operator learns the printer is slow.
+    constexpr int Patient = 3;
+    m_info->setText(seconds < Patient ? QString("Фискалният принтер печата...")
+                                      : QString("Фискалният принтер още не е готов (%1 с). Изчакайте, без да "
+                                                "натискате клавиши.")
+                                            .arg(seconds));
+    m_info->setStyleSheet("background: black; font-size: 18pt; font-weight: bold; color: yellow;");
+}
+
 void TMainForm::tick() { m_panels[4]->setText(qs(Register::clockText(common::Timestamp::now()))); }
 
 void TMainForm::openTurnover() {
@@ -333,6 +348,8 @@ bool TMainForm::searchKey(QObject* watched, QKeyEvent* key) {
 }
 
 bool TMainForm::safely(const std::function<bool()>& command) {
+    if (m_deviceWait) // the command under way is not entered again
+        return true;
     bool consumed = true;
     if (!guarded(this, [&] { consumed = command(); }))
         refresh(); // the command stopped half-way: show the register as it is

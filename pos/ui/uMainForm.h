@@ -43,9 +43,14 @@ public:
     void setTurnoverPrinter(TurnoverPrinter& printer) { m_turnoverPrinter = &printer; }
     // "Продажби" of the turnover dialog: opens the sales count.
     std::function<void()> onSalesCount;
+    // Whether the program was asked to stop: a question it closed was answered by nobody.
+    std::function<bool()> stopping;
 
     // Where the status bar's last panel reads which devices work (and whether all of them do).
     void setDeviceStatus(std::function<std::string()> text, std::function<bool()> allWorking);
+    // While the fiscal printer works: the information line says so (after a few seconds with the time
+    // waited); keys and clicks wait until it is done (see BackgroundDeviceWork).
+    void showDeviceWait(bool waiting, int seconds);
 
     // ReceiptView
     void clear() override;
@@ -60,6 +65,7 @@ public:
     void message(const std::string& text) override;
     bool ask(const std::string& text, const std::string& title, bool defaultNo) override;
     bool logIn() override;
+    bool stopRequested() const override { return stopping && stopping(); }
 
 protected:
     // The register's keyboard hook: every key of the application while no dialog has its own.
@@ -101,6 +107,7 @@ private:
     QTimer* m_clock = nullptr;
     QTimer* m_numLock = nullptr;
     bool m_dialogOpen = false;
+    bool m_deviceWait = false;
     NoTurnoverPrinter m_noTurnoverPrinter;
     TurnoverPrinter* m_turnoverPrinter = &m_noTurnoverPrinter;
 };

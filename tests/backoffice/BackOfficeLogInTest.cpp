@@ -160,11 +160,35 @@ TEST_F(BackOfficeLogInTest, OfTwoUsersWithOneNameTheOneWhosePasswordMatches) {
 }
 
 TEST_F(BackOfficeLogInTest, ADatabaseThatCannotBeOpenedIsReportedWithItsMessage) {
-    OrvaneShell elsewhere(writeIni(dir.file("elsewhere.ini"), dir.file("missing/"), "Menu"), "/nowhere/");
+    const std::string settings = writeIni(dir.file("elsewhere.ini"), dir.file("missing/"), "Menu");
+    OrvaneShell elsewhere(settings, "/nowhere/");
     try {
         elsewhere.chooseFirm(1);
         FAIL() << "connected to a missing database";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("orvane.gdb"), std::string::npos) << e.what();
+        // In words: which database, which settings file and DataPath named it, and how one is made.
+        const std::string said = e.what();
+        const std::string database = dir.file("missing/") + "orvane.gdb";
+        for (const std::string& part :
+             {"Базата данни " + database + " не може да бъде отворена: файлът не съществува.",
+              "DataPath=" + dir.file("missing/") + " във файла с настройки " + settings,
+              "velmora-db create " + database})
+            EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     }
+}
+
+// A settings file that names no VAT rate takes the one the database was created with; one that names a
+// rate keeps it.
+TEST_F(BackOfficeLogInTest, TheFirmsVatRateComesFromTheDatabaseWhenTheSettingsNameNone) {
+    {
+        db::Database database = file.connect();
+        db::Transaction tr(database);
+        db::exec(tr, "update TBL_SETUP set FLD_VAT = 9");
+        tr.commit();
+    }
+    EXPECT_EQ(connected().firmData().vat, common::Decimal::fromInt(9));
+    std::ofstream(dir.file("rate.ini")) << "[Firm1]\nDataPath=" << file.folder() << "\nVAT=20\n";
+    OrvaneShell withRate(dir.file("rate.ini"), "/nowhere/");
+    withRate.chooseFirm(1);
+    EXPECT_EQ(withRate.firmData().vat, common::Decimal::fromInt(20));
 }

@@ -1,4 +1,5 @@
 #include "common/Text.h"
+#include "common/Cp1251Check.h"
 #include "common/Decimal.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +59,22 @@ TEST(TextTest, CharactersOutsideWindows1251BecomeQuestionMarks) {
     EXPECT_EQ(toCp1251("Ω ä 日本 😀"), "? ? ?? ?");
     EXPECT_EQ(toCp1251("a\xFFz"), "a?z"); // broken UTF-8
     EXPECT_EQ(toCp1251("\xD0"), "?");     // a character cut in half
+}
+
+// What a name field refuses as it is typed: the first character the database's Windows-1251 cannot keep.
+TEST(TextTest, FindsTheFirstCharacterWindows1251CannotKeep) {
+    const struct {
+        const char* text;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"Бар „Липа“ № 5 – €", std::nullopt},
+        {"", std::nullopt},
+        {"Бар \xF0\x9F\x8D\xBA и \xF0\x9F\x98\x80", std::string("\xF0\x9F\x8D\xBA")},
+        {"Cafe 東京", std::string("東")},
+        {"broken \xC3", std::string("\xC3")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstCharOutsideCp1251(c.text), c.found) << c.text;
 }
 
 TEST(TextTest, ValidatesUtf8) {

@@ -231,3 +231,35 @@ TEST_F(BooksTest, PendingImportedLinesGetKeysTheSaveCanFind) {
 }
 
 } // namespace
+
+namespace {
+
+// The largest dish the recipe card lets through (base 0.01, gross 999999.9999, through one sub-recipe
+// level), sold at the register: the exact share of 64-bit decimals overflowed at the first portion. The
+// books now hold it, exactly, and annulling takes it out again. A dish beyond what the card allows, made
+// by hand in the database, is refused with a named reason instead of the engine's overflow.
+TEST_F(BooksTest, TheLargestDishTheCardAllowsIsBookedAndLargerOnesAreRefusedByName) {
+    addRecipe(tr, 40, "0.01", {{11, "999999.9999"}, {12, "0.0001"}});
+    addRecipe(tr, 41, "1", {{40, "1"}});
+    storeBill(tr, 1, 1, 1, {{41, "15", "2.50"}}, Day1, Noon);
+    EXPECT_EQ(stock(tr, 41, 1).squan, dec("15"));
+    EXPECT_EQ(stock(tr, 11).squan, dec("1499999999.85")); // 15 × 999999.9999 / 0.01
+    EXPECT_EQ(stock(tr, 12).squan, dec("0.15"));         // 15 × 0.0001 / 0.01
+    postSale(tr, 1, 1, {{41, "1000", "2.50"}}, Day1, Noon);
+    EXPECT_EQ(stock(tr, 11).squan, dec("101499999989.85")); // and 1000 portions more on an invoice
+    setBillStatus(tr, 1, Day1, 1);
+    setSaleStatus(tr, 1, 1, Day1);
+    EXPECT_EQ(stock(tr, 11).squan, dec("0"));
+    EXPECT_EQ(stock(tr, 12).squan, dec("0"));
+
+    addRecipe(tr, 42, "0.01", {{40, "999999.9999"}}); // 10^16 of goods per portion
+    try {
+        storeBill(tr, 2, 1, 1, {{42, "1", "1"}}, Day1, Noon);
+        ADD_FAILURE() << "booked";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Складовата книга не може да запише толкова"), std::string::npos)
+            << e.what();
+    }
+}
+
+} // namespace

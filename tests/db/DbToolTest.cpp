@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <pty.h>
-#include <sys/resource.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "common/Password.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
@@ -61,6 +63,8 @@ public:
         if (m_pid < 0)
             throw std::runtime_error("cannot start velmora-db");
         if (m_pid == 0) {
+            // Never the test's terminal: a tool that asks for something is then told there is no one to ask.
+            if (const int none = open("/dev/null", O_RDONLY); none >= 0) dup2(none, STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             for (int fd : {out[0], out[1], err[0], err[1]})
@@ -468,6 +472,177 @@ TEST(DbTool, ABackupWithFewerSchemaScriptsRestoresAndUpgradeAppliesTheRest) {
     EXPECT_NE(out.find("005_books.sql"), std::string::npos) << out;
     EXPECT_EQ(runTool({"status", dir.file("restored.fdb")}, &out, &err), 0) << out << err;
     EXPECT_NE(out.find("Pending: none"), std::string::npos) << out;
+}
+
+// What velmora-db create leaves in the database for a restaurant: the administrator and the manager
+// with the passwords given, the demo's document kinds with their counters, menu 1 empty, the VAT rate.
+TEST(DbTool, CreateMakesARestaurantThatCanLogInWithThePasswordsGiven) {
+    test::TempDir dir;
+    const std::string path = dir.file("orvane.gdb");
+    std::string out, err;
+    ASSERT_EQ(
+        runTool({"--admin-password", "шеф1", "--manager-password", "4711", "--vat", "9", "create", path},
+                &out, &err),
+        0)
+        << out << err;
+    EXPECT_NE(out.find("DataPath=" + dir.path().string() + "/"), std::string::npos) << out;
+    EXPECT_EQ(out.find("rename"), std::string::npos) << out; // already named as the programs open it
+
+    db::ConnectionSettings settings;
+    settings.database = path;
+    db::Database db = db::Database::attach(settings);
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    const auto user = [&](int type) {
+        return db::query1(tr,
+                          "select FLD_SNAME, FLD_PASSWORD, FLD_RIGHTS, FLD_MAN, FLD_F2, FLD_F9, FLD_F11 "
+                          "from TBL_USERS where FLD_TYPE = ?",
+                          type);
+    };
+    const db::Row admin = user(0), manager = user(1);
+    EXPECT_EQ(admin.get<std::string>("FLD_SNAME"), "ADMIN");
+    EXPECT_TRUE(common::verifyPassword(admin.get<std::string>("FLD_PASSWORD"), "шеф1").ok);
+    EXPECT_EQ(admin.get<std::string>("FLD_RIGHTS"), std::string(16, '$') + std::string(15, '\x05'));
+    EXPECT_EQ(manager.get<std::string>("FLD_SNAME"), "1");
+    EXPECT_TRUE(common::verifyPassword(manager.get<std::string>("FLD_PASSWORD"), "4711").ok);
+    EXPECT_FALSE(common::verifyPassword(manager.get<std::string>("FLD_PASSWORD"), "шеф1").ok);
+    for (const char* flag : {"FLD_MAN", "FLD_F2", "FLD_F9", "FLD_F11"})
+        EXPECT_EQ(manager.get<int>(flag), 1) << flag;
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_USERS").get<int>("N"), 2);
+
+    // The kinds are the demo restaurant's, and every counter they name is a generator at 0.
+    const auto kinds = [](db::Transaction& t) {
+        std::vector<std::string> rows;
+        db::Statement st(
+            t, "select FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE, FLD_REPORT, FLD_PRICE, FLD_VAT, FLD_INV, "
+               "trim(FLD_COUNTER) as FLD_COUNTER from TBL_DOCS order by FLD_ID");
+        st.open();
+        while (st.fetch()) {
+            std::string row;
+            for (const char* c : {"FLD_ID", "FLD_NAME", "FLD_SNAME", "FLD_TYPE", "FLD_REPORT", "FLD_PRICE",
+                                  "FLD_VAT", "FLD_INV", "FLD_COUNTER"})
+                row += st.get<std::string>(c) + "|";
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    test::TestDatabase demo(test::TestDatabase::Content::Demo);
+    db::Database demoDb = demo.connect();
+    db::Transaction demoTr(demoDb, db::TransactionKind::LookUp);
+    const auto created = kinds(tr);
+    EXPECT_EQ(created, kinds(demoTr));
+    ASSERT_EQ(created.size(), 5u);
+    EXPECT_EQ(created[0].substr(0, 2), "1|");
+    db::Statement counters(tr, "select trim(FLD_COUNTER) as C from TBL_DOCS");
+    counters.open();
+    while (counters.fetch()) {
+        const std::string counter = counters.get<std::string>("C");
+        EXPECT_EQ(
+            db::query1(tr, "select gen_id(" + db::quotedIdentifier(counter) + ", 0) as V from rdb$database")
+                .get<int>("V"),
+            0)
+            << counter;
+    }
+
+    EXPECT_EQ(db::query1(tr, "select FLD_NAME from TBL_MENU where FLD_ID = 1").get<std::string>("FLD_NAME"),
+              "Основно меню");
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_MENU").get<int>("N"), 1);
+    EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_MENU_ITEMS").get<int>("N"), 0);
+    EXPECT_EQ(db::query1(tr, "select FLD_VAT from TBL_SETUP").get<common::Decimal>("FLD_VAT"),
+              common::Decimal::fromInt(9));
+
+    // The demo's rows would collide with the restaurant's: refused in words, nothing applied.
+    tr.commit();
+    EXPECT_EQ(runTool({"demo", path}, &out, &err), 2) << out << err;
+    EXPECT_NE(err.find("create --demo"), std::string::npos) << err;
+}
+
+TEST(DbTool, CreateRefusesMissingOrUnusablePasswordsAndLeavesNoFile) {
+    const struct Case {
+        std::vector<std::string> options;
+        const char* says;
+    } cases[] = {
+        {{}, "give --admin-password and --manager-password, or run it on a terminal"},
+        {{"--admin-password", "admin"}, "give --admin-password and --manager-password"},
+        {{"--admin-password", "abc", "--manager-password", "1234"},
+         "--admin-password: the password is shorter than 4"},
+        {{"--admin-password", "ab  ", "--manager-password", "1234"}, "shorter than 4"},
+        {{"--admin-password", "admin", "--manager-password", "123"},
+         "--manager-password: the password is shorter"},
+        {{"--admin-password", "abcdefghijk", "--manager-password", "1234"}, "longer than 10 characters"},
+        {{"--admin-password", "admin", "--manager-password", "1234", "--vat", "двайсет"},
+         "--vat takes a number"},
+        {{"--admin-password", "admin", "--manager-password", "1234", "--vat", "100"}, "below 100"},
+        {{"--demo", "--admin-password", "admin"}, "--demo takes no passwords"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"create", dir.file("orvane.gdb")});
+        std::string out, err;
+        EXPECT_EQ(runTool(args, &out, &err), 1) << out << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{}) << err;
+    }
+}
+
+// On a terminal the passwords are asked: never shown, typed twice, asked again when too short or when
+// the two differ.
+TEST(DbTool, CreateOnATerminalAsksEachPasswordTwiceWithoutShowingIt) {
+    test::TempDir dir;
+    const std::string path = dir.file("orvane.gdb");
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(60); // a tool that waits for more than the test types fails the test instead of hanging it
+        execl(VELMORA_DB_TOOL, VELMORA_DB_TOOL, "create", path.c_str(), nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    // Reads what the tool shows until `prompt` ends it, then types the answer.
+    const auto answer = [&](const std::string& prompt, const std::string& typed) {
+        char c;
+        while (shown.size() < prompt.size() ||
+               shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) != 0) {
+            if (read(terminal, &c, 1) != 1) return false;
+            shown += c;
+        }
+        const std::string line = typed + "\n";
+        return write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    };
+    const std::string admin = "administrator ADMIN: ", again = "The same again: ",
+                      manager = "(operator code 1): ";
+    ASSERT_TRUE(answer(admin, "abc")) << shown; // too short
+    ASSERT_TRUE(answer(admin, "Тайна1")) << shown;
+    ASSERT_TRUE(answer(again, "Тайна2")) << shown; // differs
+    ASSERT_TRUE(answer(admin, "Тайна1")) << shown;
+    ASSERT_TRUE(answer(again, "Тайна1")) << shown;
+    ASSERT_TRUE(answer(manager, "9876")) << shown;
+    ASSERT_TRUE(answer(again, "9876")) << shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) // EIO once the tool has ended
+        shown.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+
+    EXPECT_NE(shown.find("shorter than 4 characters"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The two passwords differ"), std::string::npos) << shown;
+    for (const char* secret : {"abc", "Тайна", "9876"})
+        EXPECT_EQ(shown.find(secret), std::string::npos) << secret << " was shown:\n" << shown;
+    db::ConnectionSettings settings;
+    settings.database = path;
+    db::Database db = db::Database::attach(settings);
+    db::Transaction tr(db, db::TransactionKind::LookUp);
+    EXPECT_TRUE(common::verifyPassword(db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 0")
+                                           .get<std::string>("FLD_PASSWORD"),
+                                       "Тайна1")
+                    .ok);
+    EXPECT_TRUE(common::verifyPassword(db::query1(tr, "select FLD_PASSWORD from TBL_USERS where FLD_TYPE = 1")
+                                           .get<std::string>("FLD_PASSWORD"),
+                                       "9876")
+                    .ok);
 }
 
 } // namespace

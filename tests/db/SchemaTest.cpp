@@ -67,11 +67,11 @@ TEST(DbTool, CreateDemoStatusBackupRestore) {
     test::TempDir dir;
     const std::string path = dir.file("bar.fdb");
     std::string out;
-    EXPECT_EQ(runTool("create " + path, &out), 0) << out;
-    EXPECT_EQ(runTool("create " + path, &out), 3) << out;
+    EXPECT_EQ(runTool("create --demo " + path, &out), 0) << out;
+    EXPECT_EQ(runTool("create --demo " + path, &out), 3) << out;
     EXPECT_EQ(runTool("status " + path, &out), 0) << out;
     EXPECT_NE(out.find("WIN1251"), std::string::npos) << out;
-    EXPECT_EQ(runTool("demo " + path, &out), 0) << out;
+    EXPECT_EQ(runTool("demo " + path, &out), 0) << out; // applied already: nothing to do
     EXPECT_EQ(runTool("backup " + path + " " + dir.file("bar.fbk"), &out), 0) << out;
     EXPECT_EQ(runTool("restore " + dir.file("bar.fbk") + " " + dir.file("copy.fdb"), &out), 0) << out;
     Database copy = Database::attach(ConnectionSettings{dir.file("copy.fdb")});

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -255,4 +256,136 @@ TEST(DT500ServerTest, AgainstTheSimulatedRegisters) {
     const std::vector<int> addressed = line.addressed();
     EXPECT_NE(std::find(addressed.begin(), addressed.end(), 2), addressed.end())
         << "the silent one is polled too";
+}
+
+// Noise on the line and frames cut short, one after another, with a register that speaks only when it is
+// addressed: after each, the server drops what it had begun to read, polls again and answers the
+// register's next query.
+TEST(DT500ServerTest, PollingGoesOnAfterNoiseAndCutFrames) {
+    const EcrNetworkSim::Register shop{
+        "1001", 1, EcrNetworkSim::Behaviour::Answering, {EcrNetworkSim::codeQuery({"1001", 1, {}, {}}, 42)}};
+    const std::string query = dt::toRegisterText("1001;01;1;42;;;");
+    const std::string whole = dt::registerFrame(query);
+    std::string spoilt = whole;
+    spoilt.back() = static_cast<char>(spoilt.back() ^ 0x01);
+    std::string longNoise = "\x0A";
+    for (int i = 0; i < 300; ++i)
+        longNoise += static_cast<char>(0x20 + i % 90); // no 0x0D among them
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool unfinished; // begins a frame that never ends
+    } cases[] = {
+        {"a lone frame start", "\x0A", true},
+        {"a frame cut in its message", "\x0A" + query.substr(0, 8), true},
+        {"a frame cut before its CRC", "\x0A" + query + "\x0D", true},
+        {"a frame cut after one CRC byte", whole.substr(0, whole.size() - 1), true},
+        {"noise holding a frame start", std::string("\x37\x0A\x91\xC4\x22", 5), true},
+        {"frame starts over and over", "\x0A\x0A\x0A", true},
+        {"a frame start and then idle bytes", "\x0A" + std::string(40, '\xFF'), true},
+        {"a frame start and 300 bytes of noise", longNoise, true},
+        {"a frame that starts again and is cut", "\x0A" + query.substr(0, 5) + "\x0A" + query.substr(0, 9),
+         true},
+        {"noise without a frame start", std::string("\x55\xAA\x00\x13\x11", 5), false},
+        {"a lone frame end", "\x0D", false},
+        {"an acknowledgement out of turn", "\x06", false},
+        {"a rejection out of turn", "\x15", false},
+        {"hold bytes", "\x13\x13\x13", false},
+        {"a whole frame with a wrong CRC", spoilt, false},
+        {"a burst of zero bytes", std::string(32, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EcrNetworkSim line({shop});
+        line.setQueryInterval(50ms);
+        Seen seen;
+        vmSerialPort port;
+        vmDT500Server server;
+        TCashItem& item = server.CashRegs.Add();
+        item.CashID = shop.cashId;
+        item.CashNumber = shop.number;
+        answerFromMenu(item, seen);
+        std::atomic<int> dropped{0};
+        server.OnFrameDropped = [&](int, vmDT500Server::FrameFault) { ++dropped; };
+        port.SetPortName(line.path());
+        port.Open();
+        ASSERT_TRUE(port.Enabled());
+        server.SetSerialPort(&port);
+        server.StartCommunication();
+        const auto answeredSince = [&](std::size_t from) {
+            const auto all = line.exchanges();
+            for (std::size_t i = from; i < all.size(); ++i)
+                if (all[i].outcome == EcrNetworkSim::Outcome::Answered) return true;
+            return false;
+        };
+        ASSERT_TRUE(eventually([&] { return answeredSince(0); }, 10s)) << "the line works before the noise";
+
+        ASSERT_TRUE(line.inject(c.bytes));
+        const std::size_t exchangesBefore = line.exchanges().size();
+        const int addressesBefore = line.addressCount();
+        EXPECT_TRUE(eventually(
+            [&] { return line.addressCount() >= addressesBefore + 3 && answeredSince(exchangesBefore); }, 5s))
+            << "polling stopped: " << line.addressCount() - addressesBefore << " addresses since";
+        server.SetSerialPort(nullptr);
+        port.Close();
+        if (c.unfinished) {
+            EXPECT_GE(dropped.load(), 1) << "the frame begun and never ended was dropped";
+        }
+    }
+}
+
+// A frame longer than the message buffer is refused whole: its first 255 bytes are another query.
+TEST_F(DT500ServerOnLine, AFrameLongerThanTheBufferIsRefused) {
+    std::atomic<int> tooLong{0};
+    server.OnFrameDropped = [&](int, vmDT500Server::FrameFault fault) {
+        tooLong += fault == vmDT500Server::FrameFault::TooLong;
+    };
+    const std::string head = "1001;01;1;42;;;";
+    EXPECT_EQ(ask(head + std::string(dt::MaxMessage - head.size(), 'X')),
+              "\x06" + answerOf("0;ТАРАТОР;3.90;1000.0000;1;2;3;0;0;"))
+        << "255 bytes still fit";
+    EXPECT_EQ(ask(head + std::string(dt::MaxMessage + 1 - head.size(), 'X')), "\x06" + Refusal);
+    EXPECT_EQ(tooLong.load(), 1);
+    EXPECT_EQ(seen.all(), (std::vector<std::string>{"plu 000042 1.000"})) << "no event for the long one";
+}
+
+// What a query carries is checked before its event: a code that is no six-digit code, an empty barcode,
+// a quantity that is no number. Each is refused and said why; the handler never sees it.
+TEST_F(DT500ServerOnLine, QueriesCarryingNoArticleOrNoQuantityAreRefused) {
+    std::vector<std::string> why;
+    std::mutex whyMutex;
+    server.OnQueryRefused = [&](const TCashItem&, const std::string& reason) {
+        std::lock_guard lock(whyMutex);
+        why.push_back(reason);
+    };
+    const struct {
+        const char* message;
+        const char* reason;
+    } cases[] = {
+        {"1001;01;1;12345678901234567890123;;;",
+         "code \"12345678901234567890123\" is not a code of up to six digits"},
+        {"1001;01;1;1234567;;;", "code \"1234567\" is not a code of up to six digits"},
+        {"1001;01;1;-42;;;", "code \"-42\" is not a code of up to six digits"},
+        {"1001;01;1;;;;", "code \"\" is not a code of up to six digits"},
+        {"1001;01;7;;;;", "empty barcode"},
+        {"1001;01;1;42;;1e308;", "quantity \"1E308\" is not a number"},
+        {"1001;01;1;42;;NaN;", "quantity \"NAN\" is not a number"},
+        {"1001;01;7;3800123456789;;inf;", "quantity \"INF\" is not a number"},
+        {"1001;01;1;42;;1234567890.5;", "quantity \"1234567890.5\" is not a number"},
+        {"1001;01;1;42;;2.12345;", "quantity \"2.12345\" is not a number"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ask(c.message), "\x06" + Refusal) << c.message;
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.reason);
+    {
+        std::lock_guard lock(whyMutex);
+        EXPECT_EQ(why, expected);
+    }
+    EXPECT_TRUE(seen.all().empty()) << "no handler saw them";
+    // Leading zeros and the largest quantity still pass.
+    EXPECT_EQ(ask("1001;01;1;0000042;;999999999.9999;"),
+              "\x06" + answerOf("0;ТАРАТОР;3.90;1000.0000;1;2;3;0;0;"));
+    EXPECT_EQ(seen.all(), (std::vector<std::string>{"plu 000042 999999999.9999"}));
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace velmora::devices;
@@ -191,6 +193,42 @@ TEST_F(EpsonOnPty, BusyPrinterIsPolledUntilReady) {
     mustFinish([&] { EXPECT_FALSE(printer.Total({}, "P")); });
     EXPECT_EQ(commandFrames(sim.requests()).size(), 3u); // open and two sales
     EXPECT_FALSE(sim.receipts()[0].total);
+}
+
+// A printer that closes the receipt and then stays busy for ever: the close counts (its answer came),
+// the limit is waited once, later commands give up after a single poll, and an abort from another thread
+// ends even a long wait at once.
+TEST_F(EpsonOnPty, APrinterBusyForEverIsWaitedForOnceAndAnAbortEndsTheWait) {
+    printer.SetBusyTimeout(500ms);
+    sim.faults().busyAfter = CmdCloseReceipt;
+    ASSERT_TRUE(printer.OpenFiscalBon("1", "5713", "", 1));
+    ASSERT_TRUE(printer.SellItem("000001", "Хляб", dec("1"), dec("1.20"), "2"));
+    ASSERT_TRUE(printer.Total({}, "P"));
+    mustFinish([&] { EXPECT_TRUE(printer.CloseFiscalBon()); });
+    ASSERT_EQ(sim.receipts().size(), 1u);
+    EXPECT_TRUE(sim.receipts()[0].closed);
+    const std::size_t before = sim.requests().size();
+    mustFinish([&] { EXPECT_FALSE(printer.OpenFiscalBon("1", "5713", "", 1)); });
+    const auto requests = sim.requests();
+    ASSERT_GT(requests.size(), before);
+    for (std::size_t i = before; i < requests.size(); ++i)
+        EXPECT_EQ(commandOf(requests[i]), CmdPoll)
+            << "no command and no status asked of a printer still busy";
+
+    sim.faults().busy = false;
+    ASSERT_TRUE(printer.GetStatus()); // ready again: the next wait is a whole one
+    printer.SetBusyTimeout(std::chrono::hours(1));
+    sim.faults().busy = true;
+    mustFinish([&] {
+        auto waiting =
+            std::async(std::launch::async, [&] { return printer.OpenFiscalBon("1", "5713", "", 1); });
+        std::this_thread::sleep_for(300ms);
+        printer.RequestAbort(true);
+        EXPECT_FALSE(waiting.get());
+    });
+    printer.RequestAbort(false);
+    sim.faults().busy = false;
+    EXPECT_TRUE(printer.OpenFiscalBon("1", "5713", "", 1));
 }
 
 TEST_F(EpsonOnPty, BrokenOrMissingAnswersFailWithoutHanging) {

@@ -10,6 +10,7 @@
 #include <future>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace velmora::devices;
@@ -342,17 +343,109 @@ TEST_F(FP3530OnSim, EachStatusConditionShowsItsMessage) {
         EXPECT_TRUE(printer.Status()[static_cast<std::size_t>(condition.byte)] & (1u << condition.bit));
         sim.setStatusBit(condition.byte, condition.bit, false);
     }
-    // The simulator's own conditions; a refused command is shown, not failed.
+    // The simulator's own conditions. A status command shows them; a receipt step the printer refused
+    // fails with the printer's words instead of a message box.
     dialogs.messages.clear();
     sim.faults().paperOut = true;
     EXPECT_TRUE(printer.VerifyPrinterStatus());
-    EXPECT_TRUE(printer.OpenFiscalBon("1", "5713", "", 1));
+    EXPECT_EQ(raised([&] { printer.OpenFiscalBon("1", "5713", "", 1); }), "Error openinig OpenFiscalBon");
     sim.faults().paperOut = false;
     sim.faults().memoryFull = true;
     EXPECT_TRUE(printer.VerifyPrinterStatus());
-    EXPECT_EQ(dialogs.messages, (Texts{"Няма хартия!", "Комадата не е позволена в текущия фискален режим!",
-                                       "Фискалната памет е пълна!"}));
+    EXPECT_EQ(dialogs.messages, (Texts{"Няма хартия!", "Фискалната памет е пълна!"}));
     EXPECT_FALSE(sim.openReceipt());
+}
+
+// A refusal in the status of an open, sale, payment or close answer is the failure of that step, told
+// by DeviceRefused with the printer's words and shown in no message box; the printer's receipt is left as
+// it was. A condition that reports something past (printing restarted) fails nothing.
+TEST_F(FP3530OnSim, ARefusedReceiptStepFails) {
+    using Refusal = velmora::devices::sim::SimFaults::Refusal;
+    const struct {
+        const char* name;
+        Refusal refusal;
+        const char* failure;
+        const char* condition;
+        std::size_t sales; // on the open receipt afterwards
+    } cases[] = {
+        {"open not allowed",
+         {0x30, 1, 1, 0, -1},
+         "Error openinig OpenFiscalBon",
+         "Комадата не е позволена в текущия фискален режим!",
+         0},
+        {"second sale line, no paper", {0x31, 2, 0, 1, 1}, "Error in SellItem", "Няма хартия!", 1},
+        {"payment overflows", {0x35, 1, 0, 0, -1}, "Error in Total", "Аритметично препълване!", 2},
+        {"close not allowed",
+         {0x38, 1, 1, 0, -1},
+         "Error in CloseFiscalBon",
+         "Комадата не е позволена в текущия фискален режим!",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FP3530Sim caseSim;
+        vmSerialPort casePort;
+        openPrinterPort(casePort, caseSim.path());
+        printer.SetSerialPort(&casePort);
+        dialogs = {};
+        caseSim.faults().refuse(c.refusal);
+        std::string failure, condition;
+        try {
+            ASSERT_TRUE(printer.OpenFiscalBon("1", "5713", "", 1));
+            ASSERT_TRUE(printer.SellItem("1", "Хляб", dec("1"), dec("1.50"), "2"));
+            ASSERT_TRUE(printer.SellItem("2", "Супа", dec("2"), dec("4.50"), "2"));
+            ASSERT_TRUE(printer.Total(dec("10.50"), "P"));
+            ASSERT_TRUE(printer.CloseFiscalBon());
+        } catch (const DeviceRefused& e) {
+            failure = e.what();
+            condition = e.condition();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(condition, c.condition);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(caseSim.receipts().empty());
+        const auto open = caseSim.openReceipt();
+        EXPECT_EQ(open ? open->sales.size() : 0u, c.sales);
+        printer.SetSerialPort(nullptr);
+    }
+    printer.SetSerialPort(&port);
+    sim.setStatusBit(1, 3, true); // printing restarted
+    ASSERT_TRUE(printer.OpenFiscalBon("1", "5713", "", 1));
+    EXPECT_EQ(dialogs.messages, Texts{"Печатането е прекратено или рестартирано!"});
+}
+
+// Without paper the printer refuses whatever would print; outside a fiscal receipt the driver only shows it.
+TEST_F(FP3530OnSim, WithoutPaperNothingPrints) {
+    ASSERT_TRUE(printer.OpenNonFiscalBon());
+    sim.faults().paperOut = true;
+    EXPECT_TRUE(printer.PrintNonFiscalText("Маса 5"));
+    EXPECT_EQ(sim.openReceipt()->texts.size(), 0u);
+    EXPECT_EQ(dialogs.messages, Texts{"Няма хартия!"});
+    EXPECT_EQ(raised([&] { printer.OpenFiscalBon("1", "5713", "", 1); }), "Error openinig OpenFiscalBon");
+    EXPECT_TRUE(sim.openReceipt()); // the service receipt, nothing added
+}
+
+// A printer that answers only "busy" fails the command once the limit is past, as a silent one does; an
+// abort asked from another thread ends the wait at once, whatever the limit.
+TEST_F(FP3530OnSim, APrinterBusyForEverFailsAtTheLimitOrOnAnAbort) {
+    sim.faults().busy = true;
+    printer.SetBusyTimeout(500ms);
+    mustFinish(
+        [&] { EXPECT_EQ(raised([&] { printer.VerifyPrinterStatus(); }), "OpenFiscalBon. Busy too long."); });
+    EXPECT_EQ(printer.ErrorCode(), fp3530::AnswerTimedOut);
+
+    printer.SetBusyTimeout(std::chrono::hours(1));
+    mustFinish([&] {
+        std::future<std::string> waiting =
+            std::async(std::launch::async, [&] { return raised([&] { printer.VerifyPrinterStatus(); }); });
+        std::this_thread::sleep_for(300ms);
+        printer.RequestAbort(true);
+        EXPECT_EQ(waiting.get(), "OpenFiscalBon. Aborted.");
+    });
+    EXPECT_EQ(raised([&] { printer.GetLastDocNum(); }), "OpenFiscalBon. Aborted."); // until cleared
+    printer.RequestAbort(false);
+    sim.faults().busy = false;
+    EXPECT_TRUE(printer.VerifyPrinterStatus()); // the printer answers again
 }
 
 TEST_F(FP3530OnSim, UnpluggedPrinterFailsCleanly) {

@@ -196,4 +196,75 @@ TEST(EcrServerE2E, AnswersTheRegistersFromTheMenuAndEndsOnSigterm) {
     EXPECT_NE(log.find("ending on Terminated"), std::string::npos) << log;
 }
 
+// What a hostile line does to the program: a frame cut short and noise holding a frame start while the
+// only register waits for its address, then queries carrying no article (a code of 23 digits, a barcode
+// longer than deliveries keep, an empty barcode) or no quantity (1e308, NaN). Each is refused and logged
+// for what it was; polling goes on and the register's good queries are answered throughout.
+TEST(EcrServerE2E, ANoisyLineAndHostileQueriesAreRefusedAndPollingGoesOn) {
+    TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
+    EcrNetworkSim::Register bar{"1001", 1, EcrNetworkSim::Behaviour::Answering, {}};
+    bar.queries = {EcrNetworkSim::codeQuery(bar, 1),
+                   "1001;01;1;12345678901234567890123;;;",
+                   EcrNetworkSim::barcodeQuery(bar, "123456789012345678901"),
+                   EcrNetworkSim::barcodeQuery(bar, ""),
+                   EcrNetworkSim::codeQuery(bar, 1, "1e308"),
+                   EcrNetworkSim::codeQuery(bar, 1, "NaN")};
+    EcrNetworkSim line({bar});
+    line.setQueryInterval(50ms);
+
+    TempDir dir;
+    const std::string logPath = dir.file("ecr-server.log");
+    {
+        std::ofstream ini(dir.file("ecr-server.ini"));
+        ini << "[Server]\nDataPath=" << file.path() << "\nWorkMenu=1\nSilentAfter=0\nLog=" << logPath
+            << "\n[Database]\nUser=" << file.settings().user << "\nPassword=" << file.settings().password
+            << "\n[ECR]\nPort=" << line.path() << "\n[Register1]\nCashID=1001\nCashNumber=1\n";
+    }
+    ServerProcess server(dir.file("ecr-server.ini"));
+    ASSERT_TRUE(server.started());
+
+    const auto answeredSince = [&](std::size_t from) {
+        const auto all = line.exchanges();
+        int n = 0;
+        for (std::size_t i = from; i < all.size(); ++i)
+            n += all[i].outcome == EcrNetworkSim::Outcome::Answered;
+        return n;
+    };
+    const auto waitFor = [&](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return answeredSince(0) >= 1; })) << fileText(logPath);
+    for (const std::string& noise :
+         {std::string("\x0A") + "1001;01;1;1", std::string("\x91\x0A\x37\x22\xC4\x0A\x55", 7)}) {
+        ASSERT_TRUE(line.inject(noise));
+        const std::size_t from = line.exchanges().size();
+        EXPECT_TRUE(waitFor([&] { return answeredSince(from) >= 2; })) << "polling stopped\n"
+                                                                       << fileText(logPath);
+    }
+    EXPECT_EQ(server.endWith(SIGTERM, 10s), 0) << fileText(logPath);
+    const std::string log = fileText(logPath);
+
+    for (const auto& e : line.exchanges()) {
+        SCOPED_TRACE(EcrNetworkSim::describe(e));
+        if (e.query == bar.queries[0])
+            EXPECT_TRUE(e.outcome == EcrNetworkSim::Outcome::Answered ||
+                        e.outcome == EcrNetworkSim::Outcome::Rejected);
+        else
+            EXPECT_NE(e.outcome, EcrNetworkSim::Outcome::Answered);
+    }
+    for (const char* expected :
+         {"did not end within",
+          "query refused: code \"12345678901234567890123\" is not a code of up to six digits",
+          "barcode 123456789012345678901 is longer than 20 characters: query refused",
+          "query refused: empty barcode", "query refused: quantity \"1E308\" is not a number",
+          "query refused: quantity \"NAN\" is not a number"})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    EXPECT_EQ(log.find("-00001"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Dynamic SQL Error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("arithmetic exception"), std::string::npos) << log;
+}
+
 } // namespace

@@ -115,16 +115,20 @@ TEST_F(LogInTest, ServiceRateIsTheLargerOneAndStaysForTheRun) {
 TEST(PosConnect, MissingDatabaseGivesTheMessageAndTheRegisterGoesOn) {
     TempDir dir;
     common::IniFile ini;
-    PosSettings s = PosSettings::load(ini, dir.path().string());
+    PosSettings s = PosSettings::load(ini, dir.path().string() + "/");
+    s.settingsFile = "/etc/velmora/desk1.ini";
     pos::NoKitchenTickets t;
     pos::NoReceipts r;
     PosSession session(s, t, r);
     EXPECT_FALSE(session.connect());
-    EXPECT_EQ(session.data().lastError().rfind("Connection to database failed!\n Specified data path is " +
-                                                   dir.path().string() + "/orvane.gdb",
-                                               0),
-              0u)
-        << session.data().lastError();
+    // In words: which database, which settings file and DataPath named it, and how one is made.
+    const std::string database = dir.path().string() + "/orvane.gdb";
+    const std::string& said = session.data().lastError();
+    for (const std::string& part :
+         {"Базата данни " + database + " не може да бъде отворена: файлът не съществува.",
+          "DataPath=" + dir.path().string() + "/ във файла с настройки /etc/velmora/desk1.ini",
+          "velmora-db create " + database})
+        EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     // A log-in tries the connection again, and says why it cannot log anybody in.
     try {
         session.logIn("1", "1111");

@@ -41,6 +41,7 @@ struct ScriptedPrompter : pos::Prompter {
     std::vector<std::string> messages;
     std::deque<bool> answers;
     std::deque<std::pair<std::string, std::string>> logIns; // code, password for each log-in dialog
+    bool stopping = false;                                  // a stop signal closed the questions
     void message(const std::string& text) override { messages.push_back(text); }
     bool ask(const std::string& text, const std::string&, bool) override {
         messages.push_back(text);
@@ -56,6 +57,7 @@ struct ScriptedPrompter : pos::Prompter {
         logIns.pop_front();
         return session->logIn(code, password);
     }
+    bool stopRequested() const override { return stopping; }
 };
 
 // A register on a fresh copy of the demo restaurant, keyed as an operator would.

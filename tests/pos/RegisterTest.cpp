@@ -69,6 +69,7 @@ TEST_F(RegisterTest, RefusedInputNeverBecomesPartOfTheNextCode) {
     const Case cases[] = {
         {"16*", ""},                          // over MAXQUAN
         {"0*", ""},                           // no quantity
+        {"0.0004*", ""},                      // no quantity once rounded to the quantity's decimals
         {"1.5*", "[Global]\nWholeQuan=1\n"}, // whole quantities only
         {"9999+", ""},                        // no such code
         {"26+", ""},                          // a disabled code

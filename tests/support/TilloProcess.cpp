@@ -153,8 +153,17 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    kill(m_pid, SIGTERM);
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void VirtualDisplay::goAway() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
 }
 
 std::string VirtualDisplay::xdotool(const std::vector<std::string>& arguments) const {
@@ -245,7 +254,7 @@ std::string TilloProcess::describe(int waitStatus) {
 }
 
 TilloProcess::TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini,
-                           const std::string& iniFolder)
+                           const std::string& iniFolder, const std::string& tempFolder)
     : m_display(display) {
     const std::string iniPath = iniFolder.empty() ? m_dir.file("tillo.ini") : iniFolder + "/tillo.ini";
     std::ofstream(iniPath) << ini;
@@ -258,7 +267,7 @@ TilloProcess::TilloProcess(const VirtualDisplay& display, const std::string& bin
     // the one-copy-per-machine socket apart from other tests and from a Tillo a person runs.
     m_pid = start({binary, "--ini", iniPath},
                   environmentWith({"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb",
-                                   "TMPDIR=" + m_dir.path().string()}),
+                                   "TMPDIR=" + (tempFolder.empty() ? m_dir.path().string() : tempFolder)}),
                   files);
 }
 

@@ -24,6 +24,8 @@ public:
 
     // ":N", as DISPLAY takes it.
     const std::string& name() const { return m_name; }
+    // The X server dies without a word, as when the session ends or the screen's cable is pulled.
+    void goAway();
 
     // Ids of the shown windows whose titles match the (extended, case-blind) regular expression.
     std::vector<std::string> windows(const std::string& titlePattern) const;
@@ -70,9 +72,10 @@ public:
     static std::string describe(int waitStatus);
 
     // The settings file (and the journal beside it) goes to iniFolder when one is given, so that a
-    // restart on the same desk finds them; else to a folder of the process's own.
+    // restart on the same desk finds them; else to a folder of the process's own. TMPDIR, where the
+    // one-copy guards live, is tempFolder when given (processes that are to meet there), else its own.
     TilloProcess(const VirtualDisplay& display, const std::string& binary, const std::string& ini,
-                 const std::string& iniFolder = "");
+                 const std::string& iniFolder = "", const std::string& tempFolder = "");
     ~TilloProcess();
     TilloProcess(const TilloProcess&) = delete;
     TilloProcess& operator=(const TilloProcess&) = delete;

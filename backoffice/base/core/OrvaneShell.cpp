@@ -2,6 +2,9 @@
 
 #include "backoffice/base/core/Modules.h"
 #include "db/ConnectionSettings.h"
+#include "db/Error.h"
+#include "db/OpenFailure.h"
+#include "db/Statement.h"
 
 #include <stdexcept>
 
@@ -25,7 +28,17 @@ void OrvaneShell::chooseFirm(int firm) {
     logOut();
     m_firm = firm;
     m_firmData = OrvaneSettings::loadFirm(m_ini, firm, m_programFolder);
-    m_data.connect(db::ConnectionSettings::fromIni(m_ini, m_firmData.databaseName()));
+    try {
+        m_data.connect(db::ConnectionSettings::fromIni(m_ini, m_firmData.databaseName()));
+    } catch (const db::Error& e) {
+        throw std::runtime_error(
+            db::OpenFailure::message(m_firmData.databaseName(), m_iniPath, m_firmData.dataPath, e));
+    }
+    // A firm whose settings name no VAT rate works at the rate its database was created with.
+    if (!m_ini.hasKey(OrvaneSettings::firmSection(firm), "VAT"))
+        if (const auto vat =
+                db::query1(m_data.trans(), "select FLD_VAT from TBL_SETUP").opt<common::Decimal>("FLD_VAT"))
+            m_firmData.vat = *vat;
 }
 
 LogInResult OrvaneShell::logIn(const std::string& name, const std::string& password) {

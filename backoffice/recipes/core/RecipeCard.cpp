@@ -5,6 +5,7 @@
 #include <set>
 
 #include "backoffice/base/core/PluCompletion.h"
+#include "backoffice/recipes/core/RecipeShares.h"
 #include "db/Error.h"
 #include "db/Statement.h"
 
@@ -354,6 +355,7 @@ void RecipeCard::save() {
     if (m_header.markUp.abs() > Decimal::fromString("999999.99"))
         throw SaveRefused("„Надценка“ " + m_header.markUp.toString(2) +
                           " % е твърде голяма: проверете цената и съставките.");
+    refuseUnbookable(m_tr, m_id, m_header.name, m_header.base, m_components);
     try {
         backoffice::UnitOfWork(m_tr).write(
             [&] {

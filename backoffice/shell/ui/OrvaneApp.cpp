@@ -4,15 +4,15 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLocale>
-#include <QLockFile>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <memory>
 
 #include "backoffice/base/core/OrvaneShell.h"
 #include "backoffice/base/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
+#include "components/QtTranslations.h"
+#include "components/SingleInstance.h"
 #include "components/StopSignals.h"
 #include "db/Engine.h"
 
@@ -22,6 +22,7 @@ int runOrvane(int argc, char** argv) {
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velmora");
+    components::QtTranslations::install();
     // Numbers with a decimal point and dates with dots, whatever the desktop's language.
     QLocale::setDefault(QLocale::c());
     QCommandLineParser options;
@@ -30,13 +31,11 @@ int runOrvane(int argc, char** argv) {
     options.process(app);
     components::StopSignals stop; // SIGTERM, SIGINT and SIGHUP end Orvane as its exit does
 
-    // One copy per user: a second start ends quietly.
-    QLockFile instance(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                           .filePath("velmora-orvane-" + qEnvironmentVariable("USER") + ".lock"));
-    if (!instance.tryLock(0)) return 0;
-
     const QString folder = QApplication::applicationDirPath() + '/';
     const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";
+    // One copy per settings file; a second start says so and brings the first forward.
+    components::SingleInstance instance("velmora-orvane", iniPath);
+    if (instance.anotherRuns()) return instance.refuseSecondStart("Orvane");
     PrompterDialogs prompter;
     std::unique_ptr<OrvaneShell> shell;
     try {
@@ -49,6 +48,12 @@ int runOrvane(int argc, char** argv) {
     {
         TMainForm window(*shell, prompter);
         prompter.setWindow(&window);
+        // A second start on the same settings brings this window forward.
+        QObject::connect(&instance, &components::SingleInstance::raiseRequested, &window, [&window] {
+            window.showMaximized();
+            window.raise();
+            window.activateWindow();
+        });
         // Without a window manager (a bare X server) maximised means the screen's size, and the keyboard
         // goes to the window only when it asks for it.
         window.setGeometry(window.screen()->availableGeometry());
@@ -57,6 +62,7 @@ int runOrvane(int argc, char** argv) {
         // A stop signal that came while the window was being built: exec() would forget it.
         status = stop.received() ? 0 : QApplication::exec();
     }
+    db::Engine::closeBeforeLibraryExit(nullptr);
     shell->logOut();
     return status;
 }

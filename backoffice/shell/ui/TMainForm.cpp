@@ -19,6 +19,7 @@
 #include "backoffice/shell/ui/TDlgSettings.h"
 #include "components/DataGrid.h"
 #include "components/HeaderBand.h"
+#include "db/Engine.h"
 
 namespace velmora::backoffice {
 
@@ -129,8 +130,10 @@ void TMainForm::buildMenus() {
     });
     addAction(adminSettings, "scanner", tr("Скенер"),
               [this] { TDlgScanner(m_shell, m_prompter, this).exec(); });
+    // The users, the register's operators and the document kinds: without them a new restaurant cannot start.
+    module(adminSettings, SystemModule, tr("Системни"));
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
-    addAction(adminHelp, "contents", tr("&Contents"), [] {});
+    addAction(adminHelp, "contents", tr("&Съдържание"), [this] { showContents(); });
     adminHelp->addAction(m_actions["about"]);
     m_adminBar = {adminFile->menuAction(),           module(nullptr, 1, tr("Стоки")),
                   module(nullptr, 17, tr("Меню")),   operations->menuAction(),
@@ -160,6 +163,25 @@ QAction* TMainForm::action(const QString& name) const {
     return found == m_actions.end() ? nullptr : found->second;
 }
 
+void TMainForm::showContents() {
+    const QString text =
+        tr("Velmora — задният офис на ресторанта\n\n"
+           "Вход: „Файл“, „Склад“ и фирмата, после потребител и парола; „Файл“, „Затвори“ излиза от "
+           "фирмата.\n"
+           "Модулите са в лентата с менюта според правата на потребителя: „Стоки“, „Меню“, „Операции“, "
+           "„Справки“, „Номенклатура“; в „Настройки“, „Системни“: потребители, оператори на каси, документи, "
+           "броячи.\n"
+           "В списъците: F3 отваря реда, F5 чете отново, F6 изчиства филтрите, F7 печата.\n\n"
+           "Настройките са във файла %1.\n"
+           "Базата данни на фирмата е %2 (DataPath=%3).\n"
+           "Нова база данни на ресторант се създава с velmora-db create; всичко това е описано подробно "
+           "във файла README.md на програмата.")
+            .arg(QString::fromStdString(m_shell.iniPath()),
+                 QString::fromStdString(m_shell.firmData().databaseName()),
+                 QString::fromStdString(m_shell.firmData().dataPath));
+    m_prompter.message(text.toStdString());
+}
+
 QString TMainForm::statusText(int panel) const {
     return m_panels.at(static_cast<std::size_t>(panel))->text();
 }
@@ -177,6 +199,8 @@ void TMainForm::chooseFirm(int firm) {
             m_prompter.message(tr("Потребителят няма права в програмата.").toStdString());
         return;
     }
+    // The display may go away while the database is open (see Engine::closeBeforeLibraryExit).
+    db::Engine::closeBeforeLibraryExit([shell = &m_shell] { shell->logOut(); });
     m_stock = std::make_unique<StockWindows>(m_shell, m_prompter, this);
     showMenuAdmin();
     m_panels[0]->setText(text(m_shell.user()->name));

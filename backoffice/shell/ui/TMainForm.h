@@ -62,6 +62,8 @@ private:
     // The date format of the settings on every printout's header.
     void applyDateFormat();
     void notYetAvailable(const QString& what);
+    // "Помощ", "Съдържание": how the program is used and where its settings and database are.
+    void showContents();
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

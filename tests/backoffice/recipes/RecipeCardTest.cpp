@@ -415,3 +415,47 @@ TEST(DemoRecipes, CardCostsEveryRecipeAsStoredAndSavesItUnchanged) {
 }
 
 } // namespace
+
+namespace {
+
+// The books take a sold dish's goods out by gross / base at each level. The card refuses a recipe one
+// portion of which would take more goods than they carry, naming it, and keeps nothing of it; the largest
+// it lets through is one level of the largest gross over the smallest base.
+TEST_F(RecipeCardTest, CombinationsTheBooksCannotCarryAreRefused) {
+    const int flour = addGoods(tr, "1001", "Брашно", "1");
+    RecipeCard dough(tr, Settings);
+    const int d = saveRecipe(dough, "Тесто", {{flour, "999999.9999"}}, "0.01"); // 99 999 999.99 per portion
+
+    RecipeCard pie(tr, Settings);
+    const int p = saveRecipe(pie, "Баница", {});
+    ASSERT_EQ(pie.addComponent(d), RecipeCard::Added::Component);
+    pie.setComponentNumber(0, RecipeNumber::Gross, "2");
+    try {
+        pie.save();
+        ADD_FAILURE() << "a portion of 2 × 99 999 999.99 was taken";
+    } catch (const SaveRefused& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("„Баница“: една порция би взела 200000000"), std::string::npos) << text;
+        EXPECT_NE(text.find("„Тесто“"), std::string::npos) << text;
+    }
+    EXPECT_EQ(db::query1(tr, "select count(*) from TBL_STOCKITEMS where FLD_ID = ?", p)[0].asInt32(), 0);
+    pie.setComponentNumber(0, RecipeNumber::Gross, "1"); // the sub-recipe's own share: still the largest
+    EXPECT_NO_THROW(pie.save());
+
+    // A recipe made larger under a dish that holds it: the dish would exceed, so the recipe is refused.
+    RecipeCard cream(tr, Settings);
+    const int c = saveRecipe(cream, "Крем", {{flour, "1"}});
+    RecipeCard cake(tr, Settings);
+    saveRecipe(cake, "Торта", {{c, "1000"}});
+    cream.open(c);
+    cream.setComponentNumber(0, RecipeNumber::Gross, "999999.9999");
+    try {
+        cream.save();
+        ADD_FAILURE() << "a cake of 1000 × 999 999.9999 was let through";
+    } catch (const SaveRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("от ястията, които я съдържат"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(stored(tr, "select FLD_QUAN from TBL_STOCKITEMS where FLD_ID = ?", c), dec("1"));
+}
+
+} // namespace

@@ -190,7 +190,7 @@ TEST_F(TMainFormTest, AUserOpensOnlyWhatTheRightsAllow) {
     EXPECT_EQ(window.statusText(0), "Номенклатор");
     EXPECT_TRUE(window.action("module10")->isEnabled());
     EXPECT_TRUE(window.action("module17")->isEnabled()); // the menus are kept with the nomenclature
-    for (int module : {1, 2, 4, 5, 9, 18})
+    for (int module : {1, 2, 4, 5, 9, 18, 19})
         EXPECT_FALSE(window.action(QString("module%1").arg(module))->isEnabled()) << module;
     EXPECT_FALSE(window.action("firmData")->isEnabled());
 
@@ -216,6 +216,28 @@ TEST_F(TMainFormTest, TheDocumentKindsChangedUnderSystemAreKnownOnceItIsLeft) {
     ASSERT_EQ(shell.data().typeDocs().kinds().size(), before + 1);
     EXPECT_EQ(shell.data().typeDocs().shortName(id), "ВД");
     EXPECT_TRUE(prompter.messages.empty());
+}
+
+// "Системни" (the users, the register's operators, the document kinds) is reached from "Настройки", and
+// "Помощ", "Съдържание" says how the program is used and which settings file and database it works on.
+TEST_F(TMainFormTest, SystemIsInTheSettingsMenuAndHelpContentsNamesTheSettingsAndTheDatabase) {
+    ASSERT_TRUE(logIn("ADMIN", "admin"));
+    QAction* system = window.action("module19");
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->text(), "Системни");
+    ASSERT_TRUE(system->isEnabled());
+    system->trigger();
+    EXPECT_EQ(window.shownModule(), 19);
+    EXPECT_EQ(window.header().caption(), " С И С Т Е М Н И");
+
+    QAction* contents = window.action("contents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->text(), "&Съдържание");
+    contents->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    const std::string& said = prompter.messages[0];
+    for (const std::string& part : {iniPath, file.folder() + "orvane.gdb", std::string("velmora-db create")})
+        EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
 }
 
 TEST_F(TMainFormTest, ExitAsksFirst) {

@@ -26,6 +26,7 @@ protected:
     std::unique_ptr<pos::ReceiptDevices> devices;
     std::unique_ptr<pos::StandTickets> tickets;
     std::unique_ptr<Desk> desk;
+    std::string journalPath; // the desk's journal, when a test keeps one
 
     // The settings file written (ExportPath the test's folder), the manager logged in, the devices opened.
     void start(const std::string& ini) {
@@ -35,7 +36,8 @@ protected:
         const std::string path = dir.file("tillo.ini");
         const std::string text = ini + "\n[PATHS]\nExportPath=" + dir.path().string() + "/\n";
         std::ofstream(path) << "[Global]\nWorkMenu=1\n" << text;
-        const PosSettings settings = demoSettings(file, text);
+        PosSettings settings = demoSettings(file, text);
+        settings.journalPath = journalPath;
         devices = std::make_unique<pos::ReceiptDevices>(settings);
         tickets = std::make_unique<pos::StandTickets>(settings, *devices);
         tickets->clock = [] { return Noon; };

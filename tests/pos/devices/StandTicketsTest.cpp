@@ -205,6 +205,32 @@ TEST_F(StandTicketsTest, TheKitchenGetsItsTicketsThroughThePrintSpooler) {
     }
 }
 
+// The runs that did not print are kept with the desk's journal: after a restart Ctrl+P prints them,
+// byte for byte, and after the next restart not again.
+TEST_F(StandTicketsTest, TicketsThatDidNotPrintArePrintedAfterARestartOnce) {
+    if (auto why = CupsServer::unavailable())
+        GTEST_SKIP() << *why;
+    CupsServer cups; // no queue yet: the kitchen's tickets cannot be printed
+    journalPath = dir.file("tillo.journal");
+    const std::string ini = "[BON]\nPRINTER=1\nSTAND=1\nCLIENT=1\n";
+    start(ini);
+    ring({12, 51});
+    const auto [sent, expected] = sendOrderExpecting();
+    ASSERT_TRUE(sent.ok()) << sent.message;
+    EXPECT_NE(sent.warning.find("Кухня"), std::string::npos) << sent.warning;
+
+    start(ini); // the desk stopped and started again
+    cups.addRawQueue("GEN");
+    const auto again = desk->session.commands().reprintTickets();
+    ASSERT_TRUE(again.ok()) << again.message;
+    EXPECT_EQ(cups.waitForOutput("GEN", expected.size(), 10s), expected);
+
+    start(ini);
+    ASSERT_TRUE(desk->session.commands().reprintTickets().ok());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(cups.output("GEN"), expected);
+}
+
 // At the register: a kitchen order whose tickets could not be printed is stored, the information line
 // says so in red through the log-in, and Ctrl+P prints them once the queue is there.
 class TicketsAtTheRegister : public RegisterTest {};

@@ -132,6 +132,44 @@ TEST_F(TilloOnADisplay, LinesRungBeforeAKillAreOfferedBackAfterARestart) {
     EXPECT_EQ(velmora::db::query1(tr, "select count(*) as N from tbl_rorderitems where fld_table = 5").get<int>("N"), 3);
 }
 
+// A stop signal while the desk offers the lines a killed run left is nobody's "No": they are offered
+// again at the next start, and reach the database when taken then.
+TEST_F(TilloOnADisplay, ASigtermWhileUnsentLinesAreOfferedKeepsThem) {
+    TempDir desk;
+    tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY, TilloProcess::demoIni(file.folder()),
+                                           desk.path().string());
+    const auto question = ringABillAndAskToEnd("12+1+2+");
+    ASSERT_TRUE(question);
+    display->press("Escape");
+    ASSERT_TRUE(display->waitUntilGone(*question, Appear));
+    tillo->signal(SIGKILL);
+    ASSERT_TRUE(tillo->waitForExit(EndWithin));
+
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped while asked" : "started again");
+        tillo = std::make_unique<TilloProcess>(*display, TILLO_BINARY, TilloProcess::demoIni(file.folder()),
+                                               desk.path().string());
+        ASSERT_TRUE(tillo->logIn("9", "9999")) << tillo->log();
+        display->type("5");
+        display->press("Return");
+        display->type("1");
+        display->press("Return");
+        const auto offer = display->waitForFocus("^Неизпратени редове$", Appear);
+        ASSERT_TRUE(offer) << "nothing offered\n" << tillo->log();
+        if (stop) {
+            expectCleanEndOn(SIGTERM);
+            continue;
+        }
+        display->press("Return"); // Yes
+        ASSERT_TRUE(display->waitUntilGone(*offer, Appear));
+        display->press("Return"); // TL
+        ASSERT_TRUE(display->waitForFocus(TilloProcess::LogInTitle, Appear)) << tillo->log();
+    }
+    velmora::db::Database db = file.connect();
+    velmora::db::Transaction tr(db, velmora::db::TransactionKind::LookUp);
+    EXPECT_EQ(velmora::db::query1(tr, "select count(*) as N from tbl_rorderitems where fld_table = 5").get<int>("N"), 3);
+}
+
 // The restaurant's server stopped and started while Tillo runs: a failed TL is shown and keeps the
 // bill, and the next TL, once the server is back, connects again and stores it.
 TEST_F(TilloOnADisplay, TheServerRestartedWhileTilloRunsNeedsNoRestart) {
