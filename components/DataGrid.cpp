@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -26,11 +26,13 @@ class RecordColourDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    QColor odd = DataGrid::oddRecordColour(), even = DataGrid::evenRecordColour();
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const int record = index.row() + 1;
-        option->backgroundBrush = record % 2 == 0 ? DataGrid::evenRecordColour() : DataGrid::oddRecordColour();
+        option->backgroundBrush = record % 2 == 0 ? even : odd;
     }
 };
 
@@ -41,7 +43,8 @@ common::Decimal summed(QAbstractItemModel& model, int column) {
         model.fetchMore({});
     common::Decimal total;
     for (int r = 0; r < model.rowCount(); ++r)
-        if (const auto v = common::Decimal::parse(model.data(model.index(r, column)).toString().toStdString()))
+        if (const auto v =
+                common::Decimal::parse(model.data(model.index(r, column)).toString().toStdString()))
             total += *v;
     return total;
 }
@@ -65,10 +68,10 @@ protected:
         const QHeaderView* header = m_view.horizontalHeader();
         const int left = m_view.verticalHeader()->width() + m_view.frameWidth();
         for (std::size_t c = 0; c < m_texts.size(); ++c) {
-            if (m_texts[c].isEmpty())
-                continue;
+            if (m_texts[c].isEmpty()) continue;
             const int column = static_cast<int>(c);
-            const QRect cell(left + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+            const QRect cell(left + header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                             height());
             p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_texts[c]);
         }
     }
@@ -100,8 +103,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_view(new QTableView(thi
     titles->setSortIndicator(-1, Qt::AscendingOrder);
     titles->setStretchLastSection(true);
     connect(titles, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-        if (m_model && column >= 0)
-            m_model->sort(column, order);
+        if (m_model && column >= 0) m_model->sort(column, order);
     });
 }
 
@@ -138,12 +140,10 @@ void DataGrid::refreshFooter() {
         return;
     }
     m_footerTexts.assign(m_model ? static_cast<std::size_t>(m_model->columnCount()) : 0, QString());
-    if (!m_model)
-        return;
+    if (!m_model) return;
     auto* query = qobject_cast<QueryModel*>(m_model);
     for (int column : m_sumColumns) {
-        if (column < 0 || column >= m_model->columnCount())
-            continue;
+        if (column < 0 || column >= m_model->columnCount()) continue;
         const common::Decimal total = query ? query->columnTotal(column) : summed(*m_model, column);
         m_footerTexts[static_cast<std::size_t>(column)] = QString::fromStdString(total.toString());
     }
@@ -157,12 +157,35 @@ QString& dateFormat() {
 }
 } // namespace
 
-void DataGrid::setDateFormat(const QString& format) { dateFormat() = format; }
+void DataGrid::setDateFormat(const QString& format) {
+    dateFormat() = format;
+}
+
+void DataGrid::setRecordColours(const QColor& odd, const QColor& even) {
+    auto* delegate = static_cast<RecordColourDelegate*>(m_view->itemDelegate());
+    delegate->odd = odd;
+    delegate->even = even;
+    m_view->viewport()->update();
+}
+
+GridTable DataGrid::shownTable() const {
+    GridTable table = gridTable(*m_model);
+    // Columns the view hides (keys the page reads) are no part of what the user sees.
+    for (int c = static_cast<int>(table.titles.size()) - 1; c >= 0; --c) {
+        if (!m_view->isColumnHidden(c)) continue;
+        table.titles.removeAt(c);
+        for (QStringList& row : table.rows)
+            row.removeAt(c);
+        for (std::vector<bool>& row : table.numeric)
+            row.erase(row.begin() + c);
+    }
+    return table;
+}
 
 QStringList DataGrid::printHeader() const {
     QStringList lines{m_title};
-    if (m_dated)
-        lines << QStringLiteral("към %1").arg(QDate::currentDate().toString(dateFormat()));
+    if (!m_subtitle.isEmpty()) lines << m_subtitle;
+    if (m_dated) lines << QStringLiteral("към %1").arg(QDate::currentDate().toString(dateFormat()));
     return lines;
 }
 
@@ -170,7 +193,7 @@ void DataGrid::print(QPrinter& printer) {
     printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QTextDocument document;
     const QStringList header = printHeader();
-    document.setHtml(toHtml(gridTable(*m_model), header.front(), header.value(1)));
+    document.setHtml(toHtml(shownTable(), header.front(), header.mid(1).join(" ")));
     document.print(&printer);
 }
 
@@ -190,18 +213,18 @@ void DataGrid::saveAsPdf(const QString& path) {
 }
 
 void DataGrid::exportTo(const QString& path, ExportFormat format) {
-    exportTable(gridTable(*m_model), path, format, m_title);
+    exportTable(shownTable(), path, format, m_title);
 }
 
 bool DataGrid::exportWithDialog(const QString& baseName) {
-    static const QStringList filters = {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
-                                        "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xlsx)"};
+    static const QStringList filters = {"Text files (*.txt)", "Comma separated values (*.csv)",
+                                        "HTML file (*.htm)", "Rich Text Format (*.rtf)",
+                                        "Microsoft Excel Workbook (*.xlsx)"};
     QString chosenFilter;
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Export"), QDir::home().filePath(baseName),
-                                                        filters.join(";;"), &chosenFilter,
-                                                        QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty())
-        return false;
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, tr("Export"), QDir::home().filePath(baseName), filters.join(";;"),
+                                     &chosenFilter, QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return false;
     const auto format = static_cast<ExportFormat>(std::max<qsizetype>(0, filters.indexOf(chosenFilter)));
     exportTo(exportFileName(chosen, format), format);
     return true;

@@ -45,7 +45,9 @@ public:
     const QString& title() const { return m_title; }
     // Printouts of a list that shows things as of a day carry a second header line "към <today>".
     void setDated(bool dated) { m_dated = dated; }
-    // The header lines of printouts: the title and, for a dated list, the day.
+    // A second header line of printouts under the title (a period, ...); "" for none.
+    void setSubtitle(const QString& subtitle) { m_subtitle = subtitle; }
+    // The header lines of printouts: the title, the subtitle when set and, for a dated list, the day.
     QStringList printHeader() const;
     // The program's date format (e.g. "dd.MM.yyyy"), for every printout from the moment it is set.
     static void setDateFormat(const QString& format);
@@ -60,6 +62,8 @@ public:
 
     static QColor evenRecordColour() { return Qt::white; }
     static QColor oddRecordColour() { return {255, 255, 215}; }
+    // A list's own pair of alternating colours instead of white and light yellow.
+    void setRecordColours(const QColor& odd, const QColor& even);
 
 private:
     QTableView* m_view;
@@ -68,7 +72,10 @@ private:
     std::vector<int> m_sumColumns;
     std::vector<QString> m_footerTexts;
     std::vector<QString> m_givenFooter; // see setFooterTexts
-    QString m_title;
+    // What printouts and exports hold: the columns the view shows, every row.
+    GridTable shownTable() const;
+
+    QString m_title, m_subtitle;
     bool m_dated = false;
 };
 

@@ -56,11 +56,21 @@ const char* const DisplayTexts =
     "lpad(cast(i.FLD_COUNT as varchar(18)), 10, '0') as NUMBER_TEXT, "
     "d.FLD_SNAME as KIND_NAME";
 
+// The vendor an invoice names by tax number: the first contractor with it, so that two contractors
+// sharing a tax number do not show the invoice twice.
+const char* const InvoiceVendor = "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where v.FLD_VATNUM = "
+                                  "i.FLD_VENDOR order by v.FLD_ID)";
+const char* const InvoiceVendorOfHeader = "c.FLD_ID = (select first 1 v.FLD_ID from TBL_CONTR v where "
+                                          "v.FLD_VATNUM = h.FLD_VENDOR order by v.FLD_ID)";
+
 } // namespace
 
-ListQuery deliveryDocuments(const common::Date& from, const common::Date& to, const DeliveryFilter& filter) {
-    const db::SqlFilter where = conditions(from, to, filter, false);
-    const std::string joins = " from TBL_IN i left join TBL_CONTR c on i.FLD_DOST = c.FLD_ID"
+ListQuery deliveryDocuments(const common::Date& from, const common::Date& to, const DeliveryFilter& filter,
+                            bool invoices) {
+    db::SqlFilter where = conditions(from, to, filter, false);
+    if (invoices) where.add("i.FLD_VENDOR is not null");
+    const std::string joins = std::string(" from TBL_IN i left join TBL_CONTR c on ") +
+                              (invoices ? InvoiceVendor : "i.FLD_DOST = c.FLD_ID") +
                               " left join TBL_DOCS d on d.FLD_ID = i.FLD_TYPE";
     ListQuery q;
     q.select = std::string("select i.*, c.FLD_NAME as VENDOR_NAME, ") + DisplayTexts +
@@ -72,11 +82,19 @@ ListQuery deliveryDocuments(const common::Date& from, const common::Date& to, co
     return q;
 }
 
-ListQuery deliveryLines(const common::Date& from, const common::Date& to, const DeliveryFilter& filter) {
-    const db::SqlFilter where = conditions(from, to, filter, true);
-    const std::string joins = " from TBL_INITEMS i left join TBL_STOKI s on s.FLD_ID = i.FLD_STOCK_ID and "
-                              "s.FLD_RECIPE = 0 left join TBL_CONTR c on i.FLD_DOST = c.FLD_ID"
-                              " left join TBL_DOCS d on d.FLD_ID = i.FLD_TYPE";
+ListQuery deliveryLines(const common::Date& from, const common::Date& to, const DeliveryFilter& filter,
+                        bool invoices) {
+    db::SqlFilter where = conditions(from, to, filter, true);
+    std::string joins = " from TBL_INITEMS i left join TBL_STOKI s on s.FLD_ID = i.FLD_STOCK_ID and "
+                        "s.FLD_RECIPE = 0 left join TBL_CONTR c on i.FLD_DOST = c.FLD_ID"
+                        " left join TBL_DOCS d on d.FLD_ID = i.FLD_TYPE";
+    if (invoices) {
+        // The lines carry no vendor: they are the lines of an invoice and show its vendor.
+        joins = " from TBL_INITEMS i join TBL_IN h on h.FLD_COUNT = i.FLD_COUNT and h.FLD_TYPE = i.FLD_TYPE"
+                " and h.FLD_VENDOR is not null left join TBL_STOKI s on s.FLD_ID = i.FLD_STOCK_ID and"
+                " s.FLD_RECIPE = 0 left join TBL_CONTR c on " +
+                std::string(InvoiceVendorOfHeader) + " left join TBL_DOCS d on d.FLD_ID = i.FLD_TYPE";
+    }
     ListQuery q;
     q.select = std::string("select i.FLD_COUNT, i.FLD_DOC_NUM, i.FLD_TYPE, i.FLD_STATUS, i.FLD_STOCK_ID, "
                            "i.FLD_PAYED, i.FLD_QUAN, i.FLD_PRICE, i.FLD_SUMA, i.FLD_DATA, i.FLD_USER, "
@@ -92,6 +110,12 @@ ListQuery deliveryLines(const common::Date& from, const common::Date& to, const 
 ListSums readSums(db::Transaction& tr, const ListQuery& query) {
     const db::Row row = db::query1With(tr, query.sums, query.params);
     return {row.get<common::Decimal>("S1"), row.get<common::Decimal>("S2"), row.get<common::Decimal>("S3")};
+}
+
+std::optional<StockLabel> stockLabel(db::Transaction& tr, int stockId) {
+    const auto row = db::query01(tr, "select FLD_PLU, FLD_NAME from TBL_STOKI where FLD_ID = ?", stockId);
+    if (!row) return std::nullopt;
+    return StockLabel{row->get<std::string>("FLD_PLU"), row->get<std::string>("FLD_NAME")};
 }
 
 std::string statusText(int status) {

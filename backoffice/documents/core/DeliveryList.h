@@ -41,15 +41,25 @@ struct ListQuery {
 
 // The document list: columns of TBL_IN, the vendor's FLD_NAME as VENDOR_NAME, the kind's short name as
 // KIND_NAME and the display texts STATUS_TEXT, NUMBER_TEXT, PAID_TEXT; sums SUMA, VAT, TOTAL.
-ListQuery deliveryDocuments(const common::Date& from, const common::Date& to, const DeliveryFilter& filter);
+// The invoice list (`invoices`) holds the deliveries that name their vendor by tax number (FLD_VENDOR) and
+// shows that vendor.
+ListQuery deliveryDocuments(const common::Date& from, const common::Date& to, const DeliveryFilter& filter,
+                            bool invoices = false);
 // The line list: the line columns with the stock item's S_NAME, S_PLU, S_GROUP, S_SUBGROUP, S_TRMARK,
 // S_MEASURE, KIND_NAME, STATUS_TEXT and NUMBER_TEXT; sums QUAN, PRICE, SUMA.
-ListQuery deliveryLines(const common::Date& from, const common::Date& to, const DeliveryFilter& filter);
+ListQuery deliveryLines(const common::Date& from, const common::Date& to, const DeliveryFilter& filter,
+                        bool invoices = false);
 
 struct ListSums {
     common::Decimal first, second, third;
 };
 ListSums readSums(db::Transaction& tr, const ListQuery& query);
+
+// The code and name of a stock item, for the line filter's stock chooser; nothing for an unknown id.
+struct StockLabel {
+    std::string plu, name;
+};
+std::optional<StockLabel> stockLabel(db::Transaction& tr, int stockId);
 
 // The texts of the list's columns.
 std::string statusText(int status);          // "Н", "А", "err"

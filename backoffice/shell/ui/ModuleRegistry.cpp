@@ -1,6 +1,8 @@
 #include "backoffice/shell/ui/ModuleRegistry.h"
 
 #include "backoffice/base/core/Modules.h"
+#include "backoffice/documents/ui/TFrameInInv.h"
+#include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
@@ -25,6 +27,12 @@ const ModuleRegistry& orvaneModules() {
             frame->setRecipesPage(new recipes::TPageStokiRecipe(
                 c.tr, c.prompter, {.userId = c.userId, .pluLength = c.settings.pluLength}, c.chooseStock));
             return frame;
+        });
+        r.add(DeliveriesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameInRazp(c, parent);
+        });
+        r.add(DeliveryInvoicesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameInInv(c, parent);
         });
         r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
             return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,

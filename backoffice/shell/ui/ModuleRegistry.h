@@ -25,7 +25,8 @@ private:
     std::map<int, Factory> m_factories;
 };
 
-// Orvane's modules: the goods with the recipes (1), the nomenclature (10), the menus (17), the system (19).
+// Orvane's modules: the goods with the recipes (1), the deliveries (2) and delivery invoices (3), the
+// nomenclature (10), the menus (17), the system (19).
 const ModuleRegistry& orvaneModules();
 
 } // namespace velmora::backoffice

@@ -117,6 +117,7 @@ void TMainForm::buildMenus() {
     };
     auto* operations = new QMenu(tr("Операции"), this);
     module(operations, 2, tr("Доставки"));
+    module(operations, 3, tr("Фактури"));
     module(operations, 4, tr("Продажби"));
     module(operations, 18, tr("Поръчки"));
     module(operations, 5, tr("Бонове"));

@@ -18,6 +18,8 @@
 
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/documents/ui/TFrameInInv.h"
+#include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
@@ -71,6 +73,9 @@ protected:
                 "values (0, 0, ?, ?, ?, ?)");
         add.execute("Номенклатор", "NOM", common::legacyScramble("nom1"), nomenclature.encode());
         add.execute("Без права", "NONE", common::legacyScramble("none"), UserRights().encode());
+        UserRights deliveries;
+        deliveries.set(UserRights::Deliveries, 0, true);
+        add.execute("Доставчик", "DOST", common::legacyScramble("dost"), deliveries.encode());
         tr.commit();
     }
 
@@ -106,7 +111,8 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         const char* caption;
         int symbol;
     } reached[] = {{1, "С Т О К И", 101},        {17, "М Е Н Ю", 35},
-                   {2, "Д О С Т А В К И ", 118}, {4, "П Р О Д А Ж Б И", 145},
+                   {2, "Д О С Т А В К И ", 118}, {3, "Д О С Т А В К И  ФАКТУРИ", 118},
+                   {4, "П Р О Д А Ж Б И", 145},
                    {18, "П О Р Ъ Ч К И", 35},    {5, "Б О Н О В Е", 64},
                    {9, "С П Р А В К И", 165},    {10, " Н О М Е Н К Л А Т У Р А", 168}};
     for (const auto& r : reached) {
@@ -131,6 +137,14 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
             auto* tabs = qobject_cast<QTabWidget*>(window.shownFrame());
             ASSERT_NE(tabs, nullptr);
             EXPECT_EQ(tabs->tabText(2), "Мерки");
+            continue;
+        }
+        if (r.module == 2) {
+            EXPECT_NE(qobject_cast<documents::TFrameInRazp*>(window.shownFrame()), nullptr);
+            continue;
+        }
+        if (r.module == 3) {
+            EXPECT_NE(qobject_cast<documents::TFrameInInv*>(window.shownFrame()), nullptr);
             continue;
         }
         if (r.module == 17) { // the lines of the first menu in name order
@@ -190,7 +204,7 @@ TEST_F(TMainFormTest, AUserOpensOnlyWhatTheRightsAllow) {
     EXPECT_EQ(window.statusText(0), "Номенклатор");
     EXPECT_TRUE(window.action("module10")->isEnabled());
     EXPECT_TRUE(window.action("module17")->isEnabled()); // the menus are kept with the nomenclature
-    for (int module : {1, 2, 4, 5, 9, 18, 19})
+    for (int module : {1, 2, 3, 4, 5, 9, 18, 19})
         EXPECT_FALSE(window.action(QString("module%1").arg(module))->isEnabled()) << module;
     EXPECT_FALSE(window.action("firmData")->isEnabled());
 
@@ -200,6 +214,19 @@ TEST_F(TMainFormTest, AUserOpensOnlyWhatTheRightsAllow) {
     EXPECT_NE(prompter.messages[0].find("С Т О К И"), std::string::npos);
     window.switchTo(10);
     EXPECT_EQ(window.shownModule(), 10);
+}
+
+TEST_F(TMainFormTest, TheDeliveryRightOpensTheDeliveriesAndTheInvoicesAndNothingElse) {
+    ASSERT_TRUE(logIn("dost", "dost"));
+    for (int module : {1, 10, 17})
+        EXPECT_FALSE(window.action(QString("module%1").arg(module))->isEnabled()) << module;
+    window.action("module2")->trigger();
+    EXPECT_EQ(window.shownModule(), 2);
+    EXPECT_NE(qobject_cast<documents::TFrameInRazp*>(window.shownFrame()), nullptr);
+    window.action("module3")->trigger();
+    EXPECT_EQ(window.shownModule(), 3);
+    EXPECT_NE(qobject_cast<documents::TFrameInInv*>(window.shownFrame()), nullptr);
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(TMainFormTest, TheDocumentKindsChangedUnderSystemAreKnownOnceItIsLeft) {
