@@ -187,9 +187,10 @@ void DocumentEditor::build() {
     m_print->setObjectName("print");
     for (QPushButton* b : {m_save, m_cancel, m_annul, m_print})
         b->setAutoDefault(false);
-    // Keys for the keyboard-only user: F2 saves, F8 annuls.
+    // Keys for the keyboard-only user: F2 saves, F8 annuls, F9 chooses the vendor.
     m_save->setShortcut(QKeySequence(Qt::Key_F2));
     m_annul->setShortcut(QKeySequence(Qt::Key_F8));
+    m_vendor->setShortcut(QKeySequence(Qt::Key_F9));
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch();
     m_buttonRow->addWidget(m_save);
@@ -269,6 +270,9 @@ bool DocumentEditor::load(std::optional<std::pair<std::int64_t, int>> existing) 
     m_lines->setDocument(m_document.get());
     refresh();
     showPayments();
+    // The keyboard starts in the code column of the first row.
+    m_grid->setCurrentIndex(m_lines->index(0, LinesModel::Code));
+    m_grid->setFocus();
     return true;
 }
 
