@@ -182,7 +182,8 @@ TEST_F(ShiftE2E, TheBillsAgreeWithTheReceiptsTheGuestBillTheTurnoverAndTheSalesC
     display->press("ctrl+shift+v");
     display->press("F2");
     ASSERT_TRUE(display->waitForFocus("Потвърждение", 30s)) << tillo->log(); // "Нулиране на касата?"
-    display->press("y");
+    display->press("Cyrillic_de"); // "&Да" in Qt's Bulgarian
+    display->press("y");           // "&Yes" where Qt's translations are missing
     ASSERT_TRUE(display->waitForFocus("Tillo", 30s)) << tillo->log(); // "Касата е нулирана."
     display->press("Return");
     EXPECT_TRUE(display->waitUntilGone(*dialog, 30s)) << tillo->log();
