@@ -263,7 +263,7 @@ void TMainForm::showDeviceWait(bool waiting, int seconds) {
     }
     // The first seconds are an ordinary receipt; after them the operator learns the printer is slow.
     constexpr int Patient = 3;
-    m_info->setText(seconds < Patient ? QString("Фискалният принтер печата...")
+    m_info->setMessage(seconds < Patient ? QString("Фискалният принтер печата...")
                                       : QString("Фискалният принтер още не е готов (%1 с). Изчакайте, без да "
                                                 "натискате клавиши.")
                                             .arg(seconds));
