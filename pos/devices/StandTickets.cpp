@@ -512,31 +512,31 @@ std::string StandTickets::RunSpec::serialize(const std::string& what) const {
 std::optional<std::pair<StandTickets::RunSpec, std::string>>
 StandTickets::RunSpec::parse(const std::string& text) {
     Reader in{text};
-    RunSpec spec;
+    RunSpec run;
     if (in.take() != "1")
         return std::nullopt;
     const std::string route = in.take();
     if (route != "R" && route != "E" && route != "F")
         return std::nullopt;
-    spec.route = static_cast<Route>(route[0]);
+    run.route = static_cast<Route>(route[0]);
     std::string what = in.take();
-    spec.target = in.take();
-    spec.bytes = in.take();
-    spec.header = in.list();
-    spec.footer = in.list();
-    spec.items.resize(static_cast<std::size_t>(std::clamp(in.number(), 0, 10000)));
-    for (auto& item : spec.items) {
+    run.target = in.take();
+    run.bytes = in.take();
+    run.header = in.list();
+    run.footer = in.list();
+    run.items.resize(static_cast<std::size_t>(std::clamp(in.number(), 0, 10000)));
+    for (auto& item : run.items) {
         item.code = in.take();
         item.text = in.take();
         item.quantity = in.decimal();
         item.price = in.decimal();
         item.stand = in.number();
     }
-    spec.standNumber = in.number();
-    spec.flag = in.take() == "1";
+    run.standNumber = in.number();
+    run.flag = in.take() == "1";
     if (!in.ok || !in.text.empty())
         return std::nullopt;
-    return std::pair{std::move(spec), std::move(what)};
+    return std::pair{std::move(run), std::move(what)};
 }
 
 } // namespace velmora::pos

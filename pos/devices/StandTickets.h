@@ -73,7 +73,7 @@ public:
         bool flag = false;       // receipt printer: wait WaitMSec first; fiscal text: a Datecs (with a total)
 
         std::string serialize(const std::string& what) const;
-        // The spec and its `what`; nothing when the text is not one.
+        // The run and its `what`; nothing when the text is not one.
         static std::optional<std::pair<RunSpec, std::string>> parse(const std::string& text);
     };
     // One print run: what it printed (for the operator) and whether it reached its printer.

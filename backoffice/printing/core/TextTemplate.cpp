@@ -38,16 +38,16 @@ std::string upperAscii(std::string_view text) {
 }
 
 // "NAME", "NAME:30", "NAME:<30", "NAME:>12", "NAME:^20" (the text between the brackets).
-TemplateField parseField(std::string_view spec, const std::string& fileName, std::size_t line) {
-    const auto colon = spec.find(':');
-    const std::string_view name = spec.substr(0, colon);
-    if (name.empty()) lineFault(fileName, line, "поле без име " + inQuotes("[" + std::string(spec) + "]"));
+TemplateField parseField(std::string_view written, const std::string& fileName, std::size_t line) {
+    const auto colon = written.find(':');
+    const std::string_view name = written.substr(0, colon);
+    if (name.empty()) lineFault(fileName, line, "поле без име " + inQuotes("[" + std::string(written) + "]"));
     for (char c : name)
         if (!isNameChar(c)) lineFault(fileName, line, "неправилно име на поле " + inQuotes(name));
     TemplateField field{upperAscii(name)};
     if (colon == std::string_view::npos) return field;
 
-    std::string_view width = spec.substr(colon + 1);
+    std::string_view width = written.substr(colon + 1);
     if (!width.empty() && (width.front() == '<' || width.front() == '>' || width.front() == '^')) {
         field.align = width.front() == '>'   ? TemplateField::Align::Right
                       : width.front() == '^' ? TemplateField::Align::Centre
@@ -58,7 +58,7 @@ TemplateField parseField(std::string_view spec, const std::string& fileName, std
     if (width.empty() || error != std::errc() || end != width.data() + width.size() || field.width == 0 ||
         field.width > MaxWidth)
         lineFault(fileName, line,
-                  "неправилна ширина на поле " + inQuotes("[" + std::string(spec) + "]") + " (от 1 до " +
+                  "неправилна ширина на поле " + inQuotes("[" + std::string(written) + "]") + " (от 1 до " +
                       std::to_string(MaxWidth) + ")");
     return field;
 }
