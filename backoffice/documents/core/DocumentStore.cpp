@@ -286,6 +286,11 @@ void DocumentStore::save(Document& document, int status) {
         m_unit.write(
             [&] {
                 if (m_family.stampsTime) h.time = Time::now();
+                if (m_family.stampsDate) h.date = Date::today();
+                if (m_family.storesVendorTaxNumber) {
+                    const auto vendor = contractor(h.contractor);
+                    h.contractorVatNum = vendor ? vendor->vatNum : std::string();
+                }
                 h.status = status;
                 h.user = m_settings.user;
                 Fields fields;

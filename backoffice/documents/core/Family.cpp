@@ -83,6 +83,79 @@ const FamilyColumns DeliveryColumns{
         },
 };
 
+// A delivery invoice's line as its own rules price it: from the line's price with VAT (before the
+// editor's TO conversion) by the invoice line rules, TO price included.
+InvoiceLine invoiceLineOf(const Document& d, const DocumentLine& l) {
+    const Decimal& rate = d.settings().vatRate;
+    const Decimal& to = d.header().to;
+    const Decimal beforeTo = d.toOn() ? (l.price * vatFactor(to)).rounded(PriceScale) : l.price;
+    InvoiceLine inv;
+    inv.stockId = l.stockId;
+    inv.hasVat = d.withVat();
+    inv.priceWithVat = d.withVat() ? priceWithVat(beforeTo, rate) : beforeTo;
+    inv.quan = l.quan;
+    inv.toOn = d.toOn();
+    inv.toPercent = to;
+    calculate(inv, rate);
+    return inv;
+}
+
+Decimal writtenPrice(const InvoiceLine& inv) {
+    if (inv.toOn && !inv.toPercent.isZero()) return inv.toPrice;
+    return inv.hasVat ? inv.priceWithoutVat : inv.priceWithVat;
+}
+
+// Delivery invoices: the delivery's tables, their own header and line rules. The header is paid once it
+// exists, names the vendor's document number only when there is one, and carries the totals of the
+// invoice lines. A line carries the quantity, sum and unit price with VAT besides the price and VAT, as
+// one package of one unit per unit, so that the books and the delivery editor read it as any delivery
+// line.
+const FamilyColumns InvoiceColumns{
+    .header =
+        [](const Document& d) {
+            Fields f = DeliveryColumns.header(d);
+            Decimal sum = Decimal::fromUnits(0, StoredScale);
+            for (const DocumentLine& l : d.lines())
+                sum += invoiceLineOf(d, l).suma;
+            const DocumentHeader& h = d.header();
+            const Totals totals = totalsOf(sum, d.withVat(), d.settings().vatRate);
+            const bool paid = d.exists() || h.payType == PayType::Cash;
+            Fields out;
+            for (Field& field : f) {
+                if (field.column == "FLD_DOC_NUM" && !h.docNum) continue;
+                if (field.column == "FLD_PAYED") field.value = paid ? 1 : 0;
+                if (field.column == "FLD_SUMA") field.value = totals.suma;
+                if (field.column == "FLD_VAT") field.value = totals.dds;
+                if (field.column == "FLD_TOTAL") field.value = totals.total;
+                out.push_back(std::move(field));
+            }
+            return out;
+        },
+    .readHeader = DeliveryColumns.readHeader,
+    .line =
+        [](const Document& d, const DocumentLine& l) {
+            const DocumentHeader& h = d.header();
+            const InvoiceLine inv = invoiceLineOf(d, l);
+            return Fields{
+                {"FLD_DOC_NUM", h.count},
+                {"FLD_PAYED", h.payType == PayType::Cash ? 1 : 0},
+                {"FLD_DOST", h.contractor},
+                {"FLD_USER", h.user},
+                {"FLD_PAC_QUAN", stored(inv.quan)},
+                {"FLD_PACKET", Decimal::fromInt(1)},
+                {"FLD_QUAN", stored(inv.quan)},
+                {"FLD_PRICE", stored(writtenPrice(inv))},
+                {"FLD_VAT", stored(inv.vat)},
+                {"FLD_HAS_VAT", inv.hasVat ? 1 : 0},
+                {"FLD_SUMA", stored(inv.suma)},
+                // The unit price with VAT, as a delivery line carries it: the books take it as the
+                // item's last delivery price.
+                {"FLD_DOST_PR", stored(inv.hasVat ? priceWithVat(writtenPrice(inv), d.settings().vatRate)
+                                                  : writtenPrice(inv))}};
+        },
+    .readLine = DeliveryColumns.readLine,
+};
+
 } // namespace
 
 const Family& deliveries() {
@@ -116,6 +189,9 @@ const Family& deliveryInvoices() {
         Family f = deliveries();
         f.name = "delivery invoice";
         f.fixedKind = 1;
+        f.stampsDate = true;
+        f.storesVendorTaxNumber = true;
+        f.columns = &InvoiceColumns;
         return f;
     }();
     return family;

@@ -70,6 +70,11 @@ struct Family {
     // A save stamps the header and lines with the clock; families whose documents keep the moment they
     // were created (revisions, requests) write the header's time as it is.
     bool stampsTime = true;
+    // A save also dates the document today, whatever the date picker shows (delivery invoices).
+    bool stampsDate = false;
+    // The header also names its vendor by tax number (FLD_VENDOR), taken from the contractor at save
+    // (delivery invoices: their list finds the vendor by it).
+    bool storesVendorTaxNumber = false;
     // A save writes the header's status to the lines; when set, stored lines keep the status they have
     // (a revision's counted lines).
     bool linesKeepStatus = false;
