@@ -13,8 +13,7 @@ using velmora::common::Decimal;
 // opens "Доставки", enters a new delivery of three lines (two by code, one through the stock choice),
 // chooses the vendor and saves; the goods' quantities rise. The delivery opened again from the list is
 // annulled, and the quantities fall back.
-// Disabled until the menu path to "Доставки" is driven reliably from the keyboard (it opens no delivery yet).
-TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
+TEST(OrvaneE2E, ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     if (auto why = VirtualDisplay::unavailable()) GTEST_SKIP() << *why;
     TestDatabase file{TestDatabase::Content::Demo, "orvane.gdb"};
     const auto quantity = [&](int id) {
@@ -31,6 +30,7 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
             .get<int>("N");
     };
     const Decimal water = quantity(1), soda = quantity(2), cola = quantity(3);
+    const int posted = deliveries(0), annulled = deliveries(1); // the demo restaurant's own
 
     VirtualDisplay display;
     TilloProcess orvane(display, ORVANE_BINARY, "[Firm1]\nDataPath=" + file.folder() + "\nMenu=Демо\n");
@@ -45,7 +45,7 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     // "Операции", three entries along the menu bar from "Файл": its first entry is "Доставки"; F4 there
     // opens a new delivery with the keyboard in the code column of the first row.
     const auto editor = display.pressUntilFocused(
-        {"Escape", "alt+Cyrillic_ef", "Right", "Right", "Right", "Return", "Tab", "F4"}, "^Доставки$");
+        {"Escape", "alt+Cyrillic_ef", "Right", "Right", "Right", "Return", "F4"}, "^Доставки$");
     ASSERT_TRUE(editor) << "\"Доставки\", F4 showed no delivery\n" << orvane.log();
     display.type("101"); // 000101: the mineral water
     display.press("Return");
@@ -54,6 +54,7 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     display.type("6");
     display.press("Return");
     display.press("Down");
+    display.press("Left");
     display.press("Left");
     display.press("Left"); // the code column of the new row
     display.type("102");
@@ -67,7 +68,11 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     display.press("Left");
     const auto choice = display.pressUntilFocused({"space"}, "^Избор на стока$", 3);
     ASSERT_TRUE(choice) << "Space showed no stock choice\n" << orvane.log();
-    display.type("Кола");
+    // The cola by its code in the code filter (before the name): letters of another alphabet typed
+    // through the display's keymap may arrive garbled, digits do not.
+    display.press("shift+Tab");
+    display.type("000103");
+    display.press("Tab"); // back to the name, from where the arrows move into the list
     display.press("Down");
     display.press("Return");
     ASSERT_TRUE(display.waitUntilGone(*choice, 10s)) << "no goods chosen\n" << orvane.log();
@@ -83,7 +88,7 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     display.focus(*editor);
     display.press("F2"); // "Запис"
     ASSERT_TRUE(display.waitUntilGone(*editor, 10s)) << "the delivery was not saved\n" << orvane.log();
-    EXPECT_EQ(deliveries(0), 1);
+    EXPECT_EQ(deliveries(0), posted + 1);
     EXPECT_EQ(quantity(1), water + Decimal::fromInt(6));
     EXPECT_EQ(quantity(2), soda + Decimal::fromInt(4));
     EXPECT_EQ(quantity(3), cola + Decimal::fromInt(3));
@@ -95,7 +100,8 @@ TEST(OrvaneE2E, DISABLED_ADeliveryIsEnteredFromTheKeyboardAndAnnulled) {
     display.press("F8");
     display.press("Escape");
     ASSERT_TRUE(display.waitUntilGone(*again, 10s)) << "the delivery stayed open\n" << orvane.log();
-    EXPECT_EQ(deliveries(1), 1);
+    EXPECT_EQ(deliveries(0), posted);
+    EXPECT_EQ(deliveries(1), annulled + 1);
     EXPECT_EQ(quantity(1), water);
     EXPECT_EQ(quantity(2), soda);
     EXPECT_EQ(quantity(3), cola);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -187,10 +188,16 @@ void DocumentEditor::build() {
     m_print->setObjectName("print");
     for (QPushButton* b : {m_save, m_cancel, m_annul, m_print})
         b->setAutoDefault(false);
-    // Keys for the keyboard-only user: F2 saves, F8 annuls, F9 chooses the vendor.
-    m_save->setShortcut(QKeySequence(Qt::Key_F2));
-    m_annul->setShortcut(QKeySequence(Qt::Key_F8));
-    m_vendor->setShortcut(QKeySequence(Qt::Key_F9));
+    // Keys for the keyboard-only user: F2 saves, F8 annuls, F9 chooses the vendor. They press the button
+    // at once: a button's own shortcut clicks it a moment later, after an Escape typed right behind has
+    // already closed the dialog.
+    for (const auto& [button, key] :
+         {std::pair{m_save, Qt::Key_F2}, {m_annul, Qt::Key_F8}, {m_vendor, Qt::Key_F9}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, [b = button] {
+            if (b->isEnabled() && b->isVisible()) b->click();
+        });
+    }
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch();
     m_buttonRow->addWidget(m_save);

@@ -81,7 +81,6 @@ DocumentListFrame::DocumentListFrame(const ModuleContext& context, DocumentListF
                     {"export", tr("E"), [this] { exportList(); }}});
 
     m_grid = new components::DataGrid;
-    setFocusProxy(&m_grid->view()); // opened from the menu, the list takes the keys (F3, F4...) at once
     if (m_family.oddRows.isValid()) m_grid->setRecordColours(m_family.oddRows, m_family.evenRows);
     m_documentModel = new components::QueryModel(m_context.tr, withKeys(m_family.documents.columns), this);
     m_lineModel = new components::QueryModel(m_context.tr, withKeys(m_family.lines.columns), this);

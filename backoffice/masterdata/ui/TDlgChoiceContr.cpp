@@ -29,11 +29,13 @@ TDlgChoiceContr::TDlgChoiceContr(db::Transaction& trans, Prompter& prompter, QWi
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, guard(m_prompter, this, run));
         buttons->addWidget(button);
+        return button;
     };
     addButton("search", tr("Търси"), &TDlgChoiceContr::refresh);
     addButton("new", tr("Нов"), &TDlgChoiceContr::addNew);
     buttons->addStretch();
-    addButton("choose", tr("Избор"), &TDlgChoiceContr::takeCurrent);
+    // Enter anywhere in the dialog takes the current row, as in the stock choice.
+    addButton("choose", tr("Избор"), &TDlgChoiceContr::takeCurrent)->setDefault(true);
     addButton("cancel", tr("Отказ"), &TDlgChoiceContr::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +60,10 @@ std::optional<int> TDlgChoiceContr::choose(int typePreset) {
 void TDlgChoiceContr::refresh() {
     try {
         m_list.refresh(m_filter->conditions());
+        // A row to take from the start, so that the keyboard alone can choose.
+        QTableView& view = m_list.grid().view();
+        if (!view.currentIndex().isValid() && view.model() && view.model()->rowCount() > 0)
+            view.setCurrentIndex(view.model()->index(0, 0));
     } catch (const std::exception& e) {
         m_prompter.message(e.what());
     }

@@ -227,10 +227,17 @@ void TMainForm::logOut() {
     showMainMenu();
 }
 
+void TMainForm::takeKeyboard() {
+    // The window takes the keyboard itself: on a display without a window manager nothing gives it back
+    // when a dialog (the log-in) closes, and the module's keys (F3, F4...) would go nowhere.
+    activateWindow();
+    m_frame->setFocus();
+}
+
 void TMainForm::switchTo(int number) {
     // The module shown keeps its frame and state; it only takes the keyboard back.
     if (number == m_shown) {
-        if (m_frame) m_frame->setFocus();
+        if (m_frame) takeKeyboard();
         return;
     }
     const auto module = moduleByNumber(number);
@@ -256,7 +263,7 @@ void TMainForm::switchTo(int number) {
     m_client->layout()->addWidget(m_frame);
     m_shown = number;
     m_frame->show();
-    m_frame->setFocus();
+    takeKeyboard();
     m_header->setHeader(text(module->caption), module->symbol);
 }
 

@@ -58,6 +58,8 @@ private:
     void buildMenus();
     void showMainMenu();
     void showMenuAdmin();
+    // The shown module takes the keyboard.
+    void takeKeyboard();
     void applyFont();
     // The date format of the settings on every printout's header.
     void applyDateFormat();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTest>
 
 #include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/masterdata/ui/ContractorFilterBar.h"
@@ -100,6 +102,12 @@ TEST_F(ContractorListsTest, TheChoiceDialogOffersThePresetTypeAndGivesBackTheCon
         emit view.doubleClicked(rowNamed(view, "ИВКО"));
     });
     EXPECT_EQ(TDlgChoiceContr(tr, prompter).choose(0), idOf("ИВКО"));
+
+    // From the keyboard alone: the list opens with its first row current, and Enter takes it.
+    whenChoiceOpens([](TDlgChoiceContr& dialog) {
+        QTest::keyClick(dialog.filterBar().findChild<QComboBox*>("type"), Qt::Key_Return);
+    });
+    EXPECT_EQ(TDlgChoiceContr(tr, prompter).choose(0), idOf("ИВАНОВ ООД"));
 
     // Every contractor; "Избор" without a current row keeps the dialog open, "Отказ" gives none.
     whenChoiceOpens([](TDlgChoiceContr& dialog) {
