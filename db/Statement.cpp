@@ -14,7 +14,9 @@ constexpr unsigned CharsetUtf8 = 4;
 constexpr unsigned CharsetOctets = 1;
 constexpr int TextBlob = 1;
 
-template <class... F> struct Overload : F... { using F::operator()...; };
+template <class... F> struct Overload : F... {
+    using F::operator()...;
+};
 template <class... F> Overload(F...) -> Overload<F...>;
 
 // How one input parameter is sent: its wire type and the size it needs.
@@ -27,9 +29,7 @@ struct ParamShape {
     bool operator==(const ParamShape&) const = default;
 };
 
-template <class T> void put(unsigned char* buf, unsigned offset, const T& v) {
-    std::memcpy(buf + offset, &v, sizeof v);
-}
+template <class T> void put(unsigned char* buf, unsigned offset, const T& v) { std::memcpy(buf + offset, &v, sizeof v); }
 template <class T> T take(const unsigned char* buf, unsigned offset) {
     T v;
     std::memcpy(&v, buf + offset, sizeof v);
@@ -44,7 +44,8 @@ std::string readBlob(Firebird::IAttachment* att, Firebird::ITransaction* tra, IS
     for (;;) {
         unsigned got = 0;
         const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
-        if (rc == Firebird::IStatus::RESULT_NO_DATA) break;
+        if (rc == Firebird::IStatus::RESULT_NO_DATA)
+            break;
         out.append(chunk, got);
     }
     blob->close(&st);
@@ -101,7 +102,8 @@ struct Statement::Impl {
                                 s.length = declaredInput->getLength(&st, i);
                                 s.charset = declaredInput->getCharSet(&st, i);
                             },
-                            [&](std::int64_t) {}, [&](const Decimal& d) { s.scale = -d.scale(); },
+                            [&](std::int64_t) {},
+                            [&](const Decimal& d) { s.scale = -d.scale(); },
                             [&](double) {
                                 s.type = SQL_DOUBLE;
                                 s.length = sizeof(double);
@@ -154,7 +156,8 @@ struct Statement::Impl {
         bool reuse = input && inputShapes.size() == count;
         for (unsigned i = 0; i < count; ++i) {
             shapes.push_back(shapeOf(params[i], i, st));
-            if (reuse && !fits(inputShapes[i], shapes[i])) reuse = false;
+            if (reuse && !fits(inputShapes[i], shapes[i]))
+                reuse = false;
         }
         if (!reuse) {
             Ref<Firebird::IMetadataBuilder> builder(master()->getMetadataBuilder(&st, count));
@@ -180,7 +183,8 @@ struct Statement::Impl {
         const unsigned off = input->getOffset(&st, i);
         put<short>(buf, input->getNullOffset(&st, i), v.isNull() ? -1 : 0);
         const unsigned type = input->getType(&st, i) & ~1u;
-        std::visit(Overload{[&](std::monostate) {}, [&](std::int64_t x) { put<std::int64_t>(buf, off, x); },
+        std::visit(Overload{[&](std::monostate) {},
+                            [&](std::int64_t x) { put<std::int64_t>(buf, off, x); },
                             [&](const Decimal& d) { put<std::int64_t>(buf, off, d.units()); },
                             [&](double x) { put<double>(buf, off, x); },
                             [&](bool b) {
@@ -208,13 +212,15 @@ struct Statement::Impl {
 
     Value decode(unsigned i, Status& st) {
         const unsigned char* buf = outputBuffer.data();
-        if (take<short>(buf, output->getNullOffset(&st, i)) != 0) return Value();
+        if (take<short>(buf, output->getNullOffset(&st, i)) != 0)
+            return Value();
         const unsigned off = output->getOffset(&st, i);
         const unsigned type = output->getType(&st, i) & ~1u;
         const int scale = output->getScale(&st, i);
         auto integer = [&](std::int64_t x) -> Value {
             // NUMERIC and DECIMAL columns (sub-type 1 and 2) read as decimals even with no scale.
-            if (scale == 0 && output->getSubType(&st, i) == 0) return Value(static_cast<long long>(x));
+            if (scale == 0 && output->getSubType(&st, i) == 0)
+                return Value(static_cast<long long>(x));
             return Value(Decimal::fromUnits(x, -scale));
         };
         switch (type) {
@@ -234,20 +240,19 @@ struct Statement::Impl {
         case SQL_TEXT: {
             std::string s(reinterpret_cast<const char*>(buf + off), output->getLength(&st, i));
             // CHAR columns come padded with blanks to their byte width.
-            if (output->getCharSet(&st, i) != CharsetOctets) s.erase(s.find_last_not_of(' ') + 1);
+            if (output->getCharSet(&st, i) != CharsetOctets)
+                s.erase(s.find_last_not_of(' ') + 1);
             return Value(std::move(s));
         }
         case SQL_VARYING:
-            return Value(
-                std::string(reinterpret_cast<const char*>(buf + off + 2), take<unsigned short>(buf, off)));
+            return Value(std::string(reinterpret_cast<const char*>(buf + off + 2), take<unsigned short>(buf, off)));
         case SQL_TYPE_DATE:
             return Value(Date::fromDayNumber(take<ISC_DATE>(buf, off)));
         case SQL_TYPE_TIME:
             return Value(Time::fromTicks(take<ISC_TIME>(buf, off)));
         case SQL_TIMESTAMP: {
             const auto ts = take<ISC_TIMESTAMP>(buf, off);
-            return Value(
-                Timestamp{Date::fromDayNumber(ts.timestamp_date), Time::fromTicks(ts.timestamp_time)});
+            return Value(Timestamp{Date::fromDayNumber(ts.timestamp_date), Time::fromTicks(ts.timestamp_time)});
         }
         case SQL_BLOB:
             return Value(readBlob(tr->db->handle(), tr->handle(), take<ISC_QUAD>(buf, off)));
@@ -268,7 +273,8 @@ struct Statement::Impl {
     }
 
     void closeCursor() noexcept {
-        if (!cursor) return;
+        if (!cursor)
+            return;
         try {
             Status st;
             cursor->close(&st);
@@ -286,7 +292,7 @@ Statement::Statement(Transaction& transaction, std::string_view sql) : m_impl(st
         Status st;
         Impl& d = *m_impl;
         d.statement.reset(d.tr->db->handle()->prepare(&st, d.tr->handle(), 0, text.c_str(), 3,
-                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+                                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         d.hasCursor = (d.statement->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
         d.declaredInput.reset(d.statement->getInputMetadata(&st));
         d.output.reset(d.statement->getOutputMetadata(&st));
@@ -303,7 +309,8 @@ Statement::Statement(Statement&&) noexcept = default;
 Statement& Statement::operator=(Statement&&) noexcept = default;
 
 Statement::~Statement() {
-    if (!m_impl) return;
+    if (!m_impl)
+        return;
     m_impl->closeCursor();
     if (m_impl->statement) {
         try {
@@ -325,16 +332,15 @@ void Statement::executeWith(std::span<const Value> params) {
         Firebird::ITransaction* tra = d.tr->handle();
         if (d.hasCursor) {
             // A query run for its side effects: open and close it.
-            d.cursor.reset(
-                d.statement->openCursor(&st, tra, d.input.get(), d.inputBuffer.data(), d.output.get(), 0));
+            d.cursor.reset(d.statement->openCursor(&st, tra, d.input.get(), d.inputBuffer.data(), d.output.get(), 0));
             d.closeCursor();
             d.affected = 0;
             d.affectedAsked = true;
             return;
         }
         const bool returns = !d.names.empty();
-        d.statement->execute(&st, tra, d.input.get(), d.inputBuffer.data(),
-                             returns ? d.output.get() : nullptr, returns ? d.outputBuffer.data() : nullptr);
+        d.statement->execute(&st, tra, d.input.get(), d.inputBuffer.data(), returns ? d.output.get() : nullptr,
+                             returns ? d.outputBuffer.data() : nullptr);
         d.affected = 0;
         d.affectedAsked = false;
         if (returns) {
@@ -355,8 +361,8 @@ void Statement::openWith(std::span<const Value> params) {
     call([&] {
         Status st;
         d.buildInput(params, st);
-        d.cursor.reset(d.statement->openCursor(&st, d.tr->handle(), d.input.get(), d.inputBuffer.data(),
-                                               d.output.get(), 0));
+        d.cursor.reset(
+            d.statement->openCursor(&st, d.tr->handle(), d.input.get(), d.inputBuffer.data(), d.output.get(), 0));
     });
 }
 
@@ -367,7 +373,8 @@ bool Statement::fetch() {
         d.pendingRow = false;
         return had;
     }
-    if (!d.cursor) return false;
+    if (!d.cursor)
+        return false;
     return call([&] {
         Status st;
         if (d.cursor->fetchNext(&st, d.outputBuffer.data()) != Firebird::IStatus::RESULT_OK) {
@@ -387,7 +394,8 @@ void Statement::close() {
 }
 
 const Row& Statement::row() const {
-    if (!m_impl->hasRow) throw Error::usage("The statement has no current row");
+    if (!m_impl->hasRow)
+        throw Error::usage("The statement has no current row");
     return m_impl->row;
 }
 
@@ -401,9 +409,7 @@ std::uint64_t Statement::rowsAffected() const {
         });
     return d.affected;
 }
-std::vector<std::string> Statement::columnNames() const {
-    return m_impl->names;
-}
+std::vector<std::string> Statement::columnNames() const { return m_impl->names; }
 
 std::size_t Statement::parameterCount() const {
     return call([&] {
@@ -422,36 +428,39 @@ std::string Statement::plan() const {
 
 Row query1With(Transaction& tr, std::string_view sql, std::span<const Value> params) {
     auto row = query01With(tr, sql, params);
-    if (!row) throw Error::usage("The query returned no row: " + std::string(sql));
+    if (!row)
+        throw Error::usage("The query returned no row: " + std::string(sql));
     return std::move(*row);
 }
 
 std::optional<Row> query01With(Transaction& tr, std::string_view sql, std::span<const Value> params) {
     Statement st(tr, sql);
     st.openWith(params);
-    if (!st.fetch()) return std::nullopt;
+    if (!st.fetch())
+        return std::nullopt;
     Row row = st.row();
-    if (st.fetch()) throw Error::usage("The query returned more than one row: " + std::string(sql));
+    if (st.fetch())
+        throw Error::usage("The query returned more than one row: " + std::string(sql));
     return row;
 }
 
 namespace {
 // The catalogue's own spelling of a generator, or nothing.
 std::optional<std::string> generatorName(Transaction& tr, std::string_view name) {
-    auto row =
-        query01(tr,
-                "select trim(rdb$generator_name) as NAME from rdb$generators "
-                "where trim(rdb$generator_name) in (cast(? as varchar(255)), upper(cast(? as varchar(255))))",
-                std::string(name), std::string(name));
-    if (!row) return std::nullopt;
+    auto row = query01(tr,
+                       "select trim(rdb$generator_name) as NAME from rdb$generators "
+                       "where trim(rdb$generator_name) in (cast(? as varchar(255)), upper(cast(? as varchar(255))))",
+                       std::string(name), std::string(name));
+    if (!row)
+        return std::nullopt;
     return row->get<std::string>("NAME");
 }
 
 std::int64_t genId(Transaction& tr, std::string_view generator, std::int64_t step) {
     auto name = generatorName(tr, generator);
-    if (!name) throw Error::usage("No such generator: " + std::string(generator));
-    return query1(tr, "select gen_id(" + quotedIdentifier(*name) + ", " + std::to_string(step) +
-                          ") as V from rdb$database")
+    if (!name)
+        throw Error::usage("No such generator: " + std::string(generator));
+    return query1(tr, "select gen_id(" + quotedIdentifier(*name) + ", " + std::to_string(step) + ") as V from rdb$database")
         .get<std::int64_t>("V");
 }
 } // namespace
@@ -463,14 +472,10 @@ std::string quotedIdentifier(std::string_view name) {
     return q + "\"";
 }
 
-bool generatorExists(Transaction& tr, std::string_view name) {
-    return generatorName(tr, name).has_value();
-}
+bool generatorExists(Transaction& tr, std::string_view name) { return generatorName(tr, name).has_value(); }
 std::int64_t nextValue(Transaction& tr, std::string_view generator, std::int64_t step) {
     return genId(tr, generator, step);
 }
-std::int64_t currentValue(Transaction& tr, std::string_view generator) {
-    return genId(tr, generator, 0);
-}
+std::int64_t currentValue(Transaction& tr, std::string_view generator) { return genId(tr, generator, 0); }
 
 } // namespace velmora::db
