@@ -318,6 +318,7 @@ private:
 }
 
 std::int64_t pageWrites(db::Database& db);
+double cpuSecondsOf(pid_t pid);
 
 // ---- round trips ----
 
@@ -411,9 +412,10 @@ constexpr int BillLines = 20;
 // A desk that closes bills of 20 codes one after another (ring, TL, F10 on a table of its own) and
 // logs for each the round trips of its connections and the CPU of its register:
 //   C <ring round trips> <TL round trips> <F10 round trips> <register CPU us> <TL page writes>
-//     <F10 page writes> <TL us> <F10 us>
-[[noreturn]] void runCostDesk(int serverPort, const std::string& folder, const std::string& logFile, int bills,
-                              const std::string& dbPassword) {
+//     <F10 page writes> <TL us> <F10 us> <server CPU us>
+// The server's CPU is taken from the bill's own moments, the page-write probes between them left out.
+[[noreturn]] void runCostDesk(int serverPort, pid_t serverPid, const std::string& folder, const std::string& logFile,
+                              int bills, const std::string& dbPassword) {
     CountingProxy proxy(serverPort);
     common::IniFile ini;
     ini.loadFromString("[Global]\nWorkMenu=1\n[PATHS]\nDataPath=127.0.0.1/" + std::to_string(proxy.port()) + ":" +
@@ -450,6 +452,7 @@ constexpr int BillLines = 20;
         bill.table = b % Tables + 1;
         bill.guest = 1;
         const std::int64_t writes0 = writes();
+        const double server0 = cpuSecondsOf(serverPid);
         const long trips0 = proxy.roundTrips();
         const double cpu0 = threadCpuMicros();
         session.data().loadTableOrder(bill, op);
@@ -462,19 +465,22 @@ constexpr int BillLines = 20;
         const auto t2 = Clock::now();
         const long trips2 = proxy.roundTrips();
         double cpu = threadCpuMicros() - cpu0;
+        double server = cpuSecondsOf(serverPid) - server0;
         const std::int64_t writes1 = writes();
+        const double server1 = cpuSecondsOf(serverPid);
         const double cpu1 = threadCpuMicros();
         const bool closed = session.commands().closeWithReceipt(bill, op).ok();
         const auto t3 = Clock::now();
         const long trips3 = proxy.roundTrips();
         cpu += threadCpuMicros() - cpu1;
+        server += cpuSecondsOf(serverPid) - server1;
         const std::int64_t writes2 = writes();
         if (!sent || !closed)
             std::fprintf(log, "E bill %d not closed\n", b);
-        std::fprintf(log, "C %ld %ld %ld %.0f %lld %lld %lld %lld\n", trips1 - trips0, trips2 - trips1, trips3 - trips2,
+        std::fprintf(log, "C %ld %ld %ld %.0f %lld %lld %lld %lld %.0f\n", trips1 - trips0, trips2 - trips1, trips3 - trips2,
                      cpu, static_cast<long long>(writes1 - writes0), static_cast<long long>(writes2 - writes1),
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t2 - t1).count()),
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t3 - t2).count()));
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t3 - t2).count()), server * 1e6);
     }
     std::fclose(log);
     db::Engine::exitProcess(0);
@@ -819,14 +825,14 @@ public:
         std::optional<db::Database> monitor = db::Database::attach(settings);
         const std::string log = m_logs + "/cost-desk.log";
         DeskProcess desk = spawnDesk({"desks_bench", "--cost", std::to_string(m_server.port()),
+                                      std::to_string(m_server.pid()),
                                       m_server.dataFile(name + "/"), log, std::to_string(bills)},
                                      log);
-        const double serverCpuBefore = cpuSecondsOf(m_server.pid());
         rusage usage{};
         wait4(desk.pid, &desk.status, 0, &usage);
         close(desk.toDesk);
         std::fclose(desk.fromDesk);
-        const double serverCpu = cpuSecondsOf(m_server.pid()) - serverCpuBefore;
+        double serverCpuMicros = 0;
         if (!WIFEXITED(desk.status) || WEXITSTATUS(desk.status) != 0)
             result.errors.push_back("the desk ended with status " + std::to_string(desk.status));
         std::ifstream in(log);
@@ -839,8 +845,9 @@ public:
                 result.errors.push_back(text);
                 continue;
             }
-            double ring = 0, tl = 0, f10 = 0, cpu = 0, tlW = 0, f10W = 0, tlUs = 0, f10Us = 0;
-            line >> ring >> tl >> f10 >> cpu >> tlW >> f10W >> tlUs >> f10Us;
+            double ring = 0, tl = 0, f10 = 0, cpu = 0, tlW = 0, f10W = 0, tlUs = 0, f10Us = 0, server = 0;
+            line >> ring >> tl >> f10 >> cpu >> tlW >> f10W >> tlUs >> f10Us >> server;
+            serverCpuMicros += server;
             result.ringTrips.push_back(ring);
             result.tlTrips.push_back(tl);
             result.f10Trips.push_back(f10);
@@ -852,7 +859,7 @@ public:
             result.f10Ms.push_back(f10Us / 1000);
         }
         if (!result.roundTrips.empty())
-            result.serverCpuMs = 1000 * serverCpu / static_cast<double>(result.roundTrips.size());
+            result.serverCpuMs = serverCpuMicros / 1000 / static_cast<double>(result.roundTrips.size());
 
         // The same rows inserted bare, on one connection: the order and its 20 lines, commit; the
         // bill, its 20 lines and the order closed, commit.
@@ -1146,9 +1153,10 @@ int main(int argc, char** argv) {
     if (argc == 7 && std::strcmp(argv[1], "--desk") == 0)
         runDesk({std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]}, test::TestServer::Password);
 
-    // desks_bench --cost SERVERPORT FOLDER LOGFILE BILLS: the desk whose bills are counted one by one.
-    if (argc == 6 && std::strcmp(argv[1], "--cost") == 0)
-        runCostDesk(std::atoi(argv[2]), argv[3], argv[4], std::atoi(argv[5]), test::TestServer::Password);
+    // desks_bench --cost SERVERPORT SERVERPID FOLDER LOGFILE BILLS: the desk whose bills are counted one by one.
+    if (argc == 7 && std::strcmp(argv[1], "--cost") == 0)
+        runCostDesk(std::atoi(argv[2]), static_cast<pid_t>(std::atoi(argv[3])), argv[4], argv[5], std::atoi(argv[6]),
+                    test::TestServer::Password);
 
     Options options;
     try {
