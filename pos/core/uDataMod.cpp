@@ -224,17 +224,23 @@ void TDBase::insertRows(db::Transaction& tr, const std::string& table,
         const std::size_t count = std::min(RowsPerStatement, rows.size() - first);
         // The table and column names are this program's own, never a value.
         std::string parameters, inserts, names;
-        for (const auto& c : columns)
-            names += (names.empty() ? "" : ", ") + c;
+        for (const auto& c : columns) {
+            names += names.empty() ? "" : ", ";
+            names += c;
+        }
         std::vector<db::Value> values;
         values.reserve(count * columns.size());
         for (std::size_t r = 0; r < count; ++r) {
             std::string marks;
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                const std::string name = "P" + std::to_string(r) + "_" + std::to_string(c);
-                parameters += (parameters.empty() ? "" : ", ") + name + " type of column " + table + "." +
-                              columns[c] + " = ?";
-                marks += (marks.empty() ? ":" : ", :") + name;
+                std::string name = "P";
+                name += std::to_string(r);
+                name += '_';
+                name += std::to_string(c);
+                parameters += parameters.empty() ? "" : ", ";
+                parameters += name + " type of column " + table + "." + columns[c] + " = ?";
+                marks += marks.empty() ? ":" : ", :";
+                marks += name;
                 values.push_back(rows[first + r][c]);
             }
             inserts += "insert into " + table + " (" + names + ") values (" + marks + "); ";
