@@ -44,6 +44,9 @@ Commands:
   restore FILE PATH     restore a backup into a new database at PATH
   verify FILE           restore a backup into a temporary database, validate it and count its rows
   status PATH           show the schema scripts applied and pending
+  statistics PATH       bring the index statistics up to date (upgrade and demo do it too; run it
+                        nightly, e.g. before the backup, so that look-ups stay as fast as the
+                        tables grow)
   --help                show this text
 
 Options:
@@ -631,6 +634,15 @@ int status(const Options& o) {
     return pending.empty() ? ExitOk : ExitBehind;
 }
 
+// The engine plans look-ups on the statistics an index had when they were last computed; a
+// database that grew since then gets plans made for a smaller one.
+int statistics(const Options& o) {
+    Database db = Database::attach(settingsFor(o, o.args[1]));
+    Schema::refreshStatistics(db);
+    std::cout << "Index statistics of " << o.args[1] << " are up to date\n";
+    return ExitOk;
+}
+
 int run(const Options& o) {
     struct Command {
         const char* name;
@@ -640,7 +652,7 @@ int run(const Options& o) {
     static constexpr Command commands[] = {
         {"create", 1, create}, {"upgrade", 1, applyScripts}, {"demo", 1, applyScripts},
         {"backup", 2, backup}, {"restore", 2, restore},      {"verify", 1, verify},
-        {"status", 1, status},
+        {"status", 1, status}, {"statistics", 1, statistics},
     };
     const std::string& command = o.args.at(0);
     for (const Command& c : commands) {
