@@ -13,8 +13,9 @@ std::string_view velmoraVersion() {
     return VELMORA_VERSION;
 }
 
+// Where the packages put the settings files, whatever prefix the build was configured with.
 std::string systemSettingsFolder() {
-    return VELMORA_SYSCONFDIR;
+    return "/etc/velmora";
 }
 
 std::string versionText(std::string_view program) {

@@ -106,6 +106,11 @@ for program in tillo orvane velmora-db velmora-devsim velmora-print-sample velmo
     grep -q -- --version "$work/help" || fail "$program --help does not name --version"
 done
 
+# Started without --ini, the installed programs copy the machine's settings from the packages' folder.
+for program in tillo orvane; do
+    grep -qa '/etc/velmora' "$root/usr/bin/$program" || fail "$program does not look for its settings in /etc/velmora"
+done
+
 # The server's scripts on a real database of this machine's embedded engine.
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
