@@ -29,16 +29,19 @@ const ModuleRegistry& orvaneModules() {
                 c.tr, c.prompter, {.userId = c.userId, .pluLength = c.settings.pluLength}, c.chooseStock));
             return frame;
         });
-        r.add(DeliveriesModule,
-              [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInRazp(c, parent); });
-        r.add(DeliveryInvoicesModule,
-              [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInInv(c, parent); });
+        r.add(DeliveriesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameInRazp(c, parent);
+        });
+        r.add(DeliveryInvoicesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameInInv(c, parent);
+        });
         r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
             return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,
                                   parent);
         });
-        r.add(ReportsModule,
-              [](const ModuleContext& c, QWidget* parent) { return new reports::TFrameReport(c, parent); });
+        r.add(ReportsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new reports::TFrameReport(c, parent);
+        });
         for (const int number : {NomenclatureModule, SystemModule})
             r.add(number, [number](const ModuleContext& c, QWidget* parent) {
                 return createNomenclatureFrame(number, c.tr, c.prompter, parent);
