@@ -1,8 +1,8 @@
 // The turnover reports over a busy restaurant's bills: a year of 300,000 bills, then a second, earlier year
 // of as many (600,000 in all). At each size every report is asked for the last year, its last week and its
 // last day, as the back office asks them; medians of wall-clock and CPU time side by side, so that the
-// second year's bills are seen not to slow the first year's reports. The hour report as it was first
-// written (one scan of the bills per hour) runs beside it for comparison.
+// second year's bills are seen not to slow the first year's reports. The hour and operator reports as they
+// were first written run beside them for comparison.
 //
 // The bills are stored without their items (the reports read only the bills) and with the triggers that
 // keep the stock books and the period's turnover (TBL_BON_BOOKS, TBL_BON_TURNOVER) inactive while they
@@ -35,8 +35,9 @@ namespace {
 constexpr int BillsPerYear = 300000;
 constexpr int Operators = 8;
 
-// The first written hour report: one scan of the period's bills for each hour of the day.
-constexpr const char* HourByHour = R"(
+// The reports as first written, for comparison: one scan of the period's bills for each hour of the day,
+// and one grouped scan of the whole period for the operators.
+constexpr const char* FirstWritten[] = {R"(
 create procedure REP_TIME_OBOROT_BY_HOUR (FIRST_DAY date, LAST_DAY date)
 returns (FITIME integer, FTOTAL numeric(18,3)) as
 begin
@@ -50,7 +51,29 @@ begin
     suspend;
     FITIME = FITIME + 1;
   end
-end)";
+end)",
+                                        R"(
+create procedure REP_OBOROT_CUSERS_WHOLE (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
+returns (ID integer, NAME varchar(64), TOTALCOUNT integer, TOTALSUMA numeric(18,3)) as
+begin
+  for select b.FLD_USER, count(*), sum(b.FLD_TOTAL) from TBL_BON b
+      where b.FLD_STATUS = 0 and b.FLD_DATETIME >= :FROM_MOMENT and b.FLD_DATETIME <= :TO_MOMENT
+        and (:OPERATOR_ID = 0 or b.FLD_USER = :OPERATOR_ID)
+      group by b.FLD_USER
+      into :ID, :TOTALCOUNT, :TOTALSUMA do
+  begin
+    NAME = null;
+    select first 1 FLD_NAME from TBL_USERS where FLD_ID = :ID order by FLD_TYPE desc into :NAME;
+    suspend;
+  end
+end)"};
+
+void readAll(db::Transaction& tr, const char* select, const std::vector<db::Value>& params) {
+    db::Statement st(tr, select);
+    st.openWith(params);
+    while (st.fetch()) {
+    }
+}
 
 void setBookTriggers(db::Database& database, bool active) {
     db::Transaction tr(database);
@@ -63,9 +86,9 @@ void setBookTriggers(db::Database& database, bool active) {
 // annulled. Bill numbers continue from `firstNumber`.
 void loadYear(db::Database& database, const Date& first, int firstNumber) {
     db::Transaction tr(database);
-    db::Statement insert(tr,
-                         "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, "
-                         "FLD_PAYMENT, FLD_TOTAL, FLD_DATETIME, FLD_STATUS) values (?, 1, ?, ?, 1, ?, 'B', ?, ?, ?)");
+    db::Statement insert(
+        tr, "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, "
+            "FLD_PAYMENT, FLD_TOTAL, FLD_DATETIME, FLD_STATUS) values (?, 1, ?, ?, 1, ?, 'B', ?, ?, ?)");
     std::uint32_t seed = 26;
     for (int i = 0; i < BillsPerYear; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -98,7 +121,8 @@ Times measure(db::Database& database, int runs, const std::function<void(db::Tra
         const double cpu0 = cpuMs();
         const auto start = std::chrono::steady_clock::now();
         report(tr);
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(cpuMs() - cpu0);
         tr.commit();
     }
@@ -121,34 +145,40 @@ std::vector<Case> cases(const Date& yearStart) {
         Date first, last;
         double limit;
     };
-    const Span spans[] = {{"year", yearStart, yearEnd, 300}, {"week", weekStart, yearEnd, 50}, {"day", yearEnd, yearEnd, 50}};
+    const Span spans[] = {
+        {"year", yearStart, yearEnd, 300}, {"week", weekStart, yearEnd, 50}, {"day", yearEnd, yearEnd, 50}};
     std::vector<Case> all;
     for (const Span& s : spans) {
         const Date first = s.first, last = s.last;
-        all.push_back({std::string("REP_OBOROT_DAY + sum, ") + s.name,
-                       [=](db::Transaction& tr) {
-                           turnoverByDay(tr, first, last);
-                           turnoverTotal(tr, first, last);
-                       },
-                       s.limit, {}});
+        all.push_back({std::string("REP_OBOROT_DAY, ") + s.name,
+                       [=](db::Transaction& tr) { turnoverByDay(tr, first, last); },
+                       s.limit,
+                       {}});
         all.push_back({std::string("REP_TIME_OBOROT, ") + s.name,
-                       [=](db::Transaction& tr) { turnoverByHour(tr, first, last); }, s.limit, {}});
-        all.push_back({std::string("REP_OBOROT_CUSERS + sum, ") + s.name,
+                       [=](db::Transaction& tr) { turnoverByHour(tr, first, last); },
+                       s.limit,
+                       {}});
+        all.push_back({std::string("REP_OBOROT_CUSERS, ") + s.name,
                        [=](db::Transaction& tr) {
-                           const Period p = operatorPeriod(first, {0, 0, 0}, last, {23, 59, 59});
-                           turnoverByOperator(tr, p);
-                           operatorTotal(tr, p);
+                           turnoverByOperator(tr, operatorPeriod(first, {0, 0, 0}, last, {23, 59, 59}));
                        },
-                       s.limit, {}});
+                       s.limit,
+                       {}});
     }
-    all.push_back({"REP_TIME_OBOROT hour by hour (before), year",
+    all.push_back({"REP_TIME_OBOROT as first written, year",
                    [=](db::Transaction& tr) {
-                       db::Statement st(tr, "select FITIME, FTOTAL from REP_TIME_OBOROT_BY_HOUR(?, ?)");
-                       st.open(yearStart, yearEnd);
-                       while (st.fetch()) {
-                       }
+                       readAll(tr, "select * from REP_TIME_OBOROT_BY_HOUR(?, ?)", {yearStart, yearEnd});
                    },
-                   0, {}});
+                   0,
+                   {}});
+    all.push_back({"REP_OBOROT_CUSERS as first written, year",
+                   [=](db::Transaction& tr) {
+                       readAll(
+                           tr, "select * from REP_OBOROT_CUSERS_WHOLE(?, ?, ?)",
+                           {common::Timestamp{yearStart, {}}, common::Timestamp{yearEnd, {23, 59, 59}}, 0});
+                   },
+                   0,
+                   {}});
     return all;
 }
 
@@ -165,14 +195,15 @@ int main(int argc, char** argv) {
     db::Database database = file.connect();
     {
         db::Transaction tr(database);
-        db::exec(tr, HourByHour);
+        for (const char* procedure : FirstWritten)
+            db::exec(tr, procedure);
         tr.commit();
     }
 
     const Date lastYear{2025, 1, 1}, yearBefore{2024, 1, 2};
     std::vector<Case> all = cases(lastYear);
-    std::printf("Turnover reports, embedded engine, median of %d runs; load average %.1f at the start\n\n", runs,
-                loadAverage());
+    std::printf("Turnover reports, embedded engine, median of %d runs; load average %.1f at the start\n\n",
+                runs, loadAverage());
     for (int size = 0; size < 2; ++size) {
         const auto start = std::chrono::steady_clock::now();
         setBookTriggers(database, false);
@@ -189,13 +220,14 @@ int main(int argc, char** argv) {
     std::printf("\n%-44s %21s %21s %8s\n", "report, period", "300,000 bills", "600,000 bills", "limit");
     std::printf("%-44s %10s %10s %10s %10s\n", "", "wall ms", "cpu ms", "wall ms", "cpu ms");
     for (const Case& c : all) {
-        std::printf("%-44s %10.1f %10.1f %10.1f %10.1f", c.name.c_str(), c.at[0].wall, c.at[0].cpu, c.at[1].wall,
-                    c.at[1].cpu);
+        std::printf("%-44s %10.1f %10.1f %10.1f %10.1f", c.name.c_str(), c.at[0].wall, c.at[0].cpu,
+                    c.at[1].wall, c.at[1].cpu);
         if (c.limit > 0) std::printf(" %8.0f", c.limit);
         std::printf("\n");
     }
-    std::printf("\nload average %.1f at the end (2 cores: figures above the limits on a loaded machine are the "
-                "machine's, compare the CPU column)\n",
-                loadAverage());
+    std::printf(
+        "\nload average %.1f at the end (2 cores: figures above the limits on a loaded machine are the "
+        "machine's, compare the CPU column)\n",
+        loadAverage());
     db::Engine::exitProcess(0);
 }

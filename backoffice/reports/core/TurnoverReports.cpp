@@ -18,30 +18,15 @@ QString twoDecimals(const common::Decimal& value) {
 
 } // namespace
 
-ReportQuery dayTurnoverQuery(const common::Date& first, const common::Date& last) {
-    return {"select FIDATA, FDATA, FSUMA from REP_OBOROT_DAY(?, ?)", {first, last}};
-}
-
-ReportQuery operatorTurnoverQuery(const Period& period) {
-    return {"select ID, NAME, TOTALCOUNT, TOTALSUMA from REP_OBOROT_CUSERS(?, ?, ?)",
-            {period.start, period.end, 0}};
-}
-
 std::vector<DayTurnover> turnoverByDay(db::Transaction& tr, const common::Date& first,
                                        const common::Date& last) {
-    const ReportQuery query = dayTurnoverQuery(first, last);
-    db::Statement st(tr, query.select);
-    st.openWith(query.params);
+    db::Statement st(tr, "select FIDATA, FDATA, FSUMA from REP_OBOROT_DAY(?, ?)");
+    st.open(first, last);
     std::vector<DayTurnover> days;
     while (st.fetch())
         days.push_back({st.get<std::int32_t>("FIDATA"), st.get<common::Date>("FDATA"),
                         st.get<common::Decimal>("FSUMA")});
     return days;
-}
-
-common::Decimal turnoverTotal(db::Transaction& tr, const common::Date& first, const common::Date& last) {
-    const db::Row row = db::query1(tr, "select sum(FSUMA) as TOTAL from REP_OBOROT_DAY(?, ?)", first, last);
-    return row.get<common::Decimal>("TOTAL");
 }
 
 std::vector<HourTurnover> turnoverByHour(db::Transaction& tr, const common::Date& first,
@@ -55,9 +40,8 @@ std::vector<HourTurnover> turnoverByHour(db::Transaction& tr, const common::Date
 }
 
 std::vector<OperatorTurnover> turnoverByOperator(db::Transaction& tr, const Period& period) {
-    const ReportQuery query = operatorTurnoverQuery(period);
-    db::Statement st(tr, query.select);
-    st.openWith(query.params);
+    db::Statement st(tr, "select ID, NAME, TOTALCOUNT, TOTALSUMA from REP_OBOROT_CUSERS(?, ?, ?)");
+    st.open(period.start, period.end, 0);
     std::vector<OperatorTurnover> operators;
     while (st.fetch())
         operators.push_back({st.get<std::int32_t>("ID"), st.get<std::string>("NAME"),
@@ -65,11 +49,18 @@ std::vector<OperatorTurnover> turnoverByOperator(db::Transaction& tr, const Peri
     return operators;
 }
 
-common::Decimal operatorTotal(db::Transaction& tr, const Period& period) {
-    const ReportQuery query = operatorTurnoverQuery(period);
-    const db::Row row =
-        db::query1With(tr, "select sum(TOTALSUMA) as TOTAL from (" + query.select + ")", query.params);
-    return row.get<common::Decimal>("TOTAL");
+common::Decimal totalOf(const std::vector<DayTurnover>& days) {
+    common::Decimal total;
+    for (const DayTurnover& d : days)
+        total += d.sum;
+    return total;
+}
+
+common::Decimal totalOf(const std::vector<OperatorTurnover>& operators) {
+    common::Decimal total;
+    for (const OperatorTurnover& o : operators)
+        total += o.sum;
+    return total;
 }
 
 Period operatorPeriod(const common::Date& firstDay, const common::Time& firstTime,

@@ -12,15 +12,8 @@
 #include "common/DateTime.h"
 #include "common/Decimal.h"
 #include "db/Transaction.h"
-#include "db/Value.h"
 
 namespace velmora::backoffice::reports {
-
-// A select of a report with its parameters, for a grid that reads it itself.
-struct ReportQuery {
-    std::string select;
-    std::vector<db::Value> params;
-};
 
 struct DayTurnover {
     int ordinal = 0; // 1 for the first day of the period
@@ -49,18 +42,14 @@ struct Period {
 // answer (with no rows).
 std::vector<DayTurnover> turnoverByDay(db::Transaction& tr, const common::Date& first,
                                        const common::Date& last);
-// The sum of the days' turnover over the period, as the server adds it.
-common::Decimal turnoverTotal(db::Transaction& tr, const common::Date& first, const common::Date& last);
 std::vector<HourTurnover> turnoverByHour(db::Transaction& tr, const common::Date& first,
                                          const common::Date& last);
+// Every operator (the procedure's last argument is 0).
 std::vector<OperatorTurnover> turnoverByOperator(db::Transaction& tr, const Period& period);
-// The sum of the operators' turnover over the period, as the server adds it.
-common::Decimal operatorTotal(db::Transaction& tr, const Period& period);
 
-// The day table's select: FIDATA, FDATA, FSUMA.
-ReportQuery dayTurnoverQuery(const common::Date& first, const common::Date& last);
-// The operators' select: ID, NAME, TOTALCOUNT, TOTALSUMA (every operator: the last argument is 0).
-ReportQuery operatorTurnoverQuery(const Period& period);
+// The footers: the sums of the rows read, exact (the report is not run a second time for them).
+common::Decimal totalOf(const std::vector<DayTurnover>& days);
+common::Decimal totalOf(const std::vector<OperatorTurnover>& operators);
 
 // Start = the first day at the first time, end = the last day at the last time. Equal days and times
 // make one instant.

@@ -8,12 +8,12 @@
 
 #include "backoffice/base/ui/Guard.h"
 #include "backoffice/base/ui/PageKit.h"
+#include "backoffice/reports/core/ReportTable.h"
 #include "backoffice/reports/core/TurnoverReports.h"
 #include "backoffice/reports/ui/ChartPrinting.h"
 #include "backoffice/reports/ui/TDlgFilterReportCount.h"
 #include "backoffice/reports/ui/TurnoverChart.h"
 #include "components/DataGrid.h"
-#include "components/QueryModel.h"
 
 namespace velmora::backoffice::reports {
 
@@ -23,9 +23,10 @@ common::Date dateOf(const QDate& d) {
     return common::Date{d.year(), d.month(), d.day()};
 }
 
-QDateEdit* dateEdit(const char* name) {
+QDateEdit* dateEdit(const char* name, const std::string& format) {
     auto* edit = new QDateEdit(QDate::currentDate());
     edit->setObjectName(name);
+    edit->setDisplayFormat(QString::fromStdString(format));
     edit->setCalendarPopup(true);
     return edit;
 }
@@ -42,10 +43,10 @@ TPageReportOborotTime::TPageReportOborotTime(const ModuleContext& context, QWidg
                     {"print", tr("Печат"), [this] { print(); }},
                     {"export", tr("E"), [this] { exportTable(); }}});
     bar->addWidget(new QLabel(tr("От Дата")));
-    m_from = dateEdit("fromDate");
+    m_from = dateEdit("fromDate", m_context.settings.dataFormat);
     bar->addWidget(m_from);
     bar->addWidget(new QLabel(tr("До Дата")));
-    m_to = dateEdit("toDate");
+    m_to = dateEdit("toDate", m_context.settings.dataFormat);
     bar->addWidget(m_to);
     bar->addStretch();
 
@@ -56,11 +57,8 @@ TPageReportOborotTime::TPageReportOborotTime(const ModuleContext& context, QWidg
     m_grid = new components::DataGrid;
     m_grid->setObjectName("dayTable");
     m_grid->setTitle(tr("Брой продажби"));
-    m_days =
-        new components::QueryModel(m_context.tr, {{tr("Дата"), "FDATA"}, {tr("Сума"), "FSUMA", 2}}, this);
-    connect(m_days, &components::QueryModel::readFailed, this,
-            guard(prompter,
-                  [this](const QString& message) { m_context.prompter.message(message.toStdString()); }));
+    m_days = new ReportTable({tr("Дата"), tr("Сума")}, this);
+    m_grid->setModel(m_days);
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName("tabs");
@@ -74,6 +72,7 @@ TPageReportOborotTime::TPageReportOborotTime(const ModuleContext& context, QWidg
     layout->addWidget(m_tabs, 1);
 
     m_filter = new TDlgFilterReportCount(m_context.tr, prompter, this);
+    guarded(prompter, [this] { search(); });
 }
 
 TPageReportOborotTime::~TPageReportOborotTime() = default;
@@ -81,7 +80,7 @@ TPageReportOborotTime::~TPageReportOborotTime() = default;
 void TPageReportOborotTime::clear() {
     m_dayChart->clear();
     m_hourChart->clear();
-    m_grid->setModel(nullptr);
+    m_days->clear();
     m_grid->setFooterTexts({});
 }
 
@@ -91,12 +90,10 @@ void TPageReportOborotTime::search() {
     // A failed search leaves no part of an earlier result on the tabs.
     clear();
     try {
-        m_dayChart->setBars(dayBars(turnoverByDay(m_context.tr, first, last), format));
-        const ReportQuery days = dayTurnoverQuery(first, last);
-        m_days->setQuery(days.select, days.params);
-        m_grid->setModel(m_days);
-        m_grid->setFooterTexts(
-            {QString(), QString::fromStdString(turnoverTotal(m_context.tr, first, last).toString(2))});
+        const std::vector<DayTurnover> days = turnoverByDay(m_context.tr, first, last);
+        m_dayChart->setBars(dayBars(days, format));
+        m_days->setRows(dayRows(days, format));
+        m_grid->setFooterTexts({QString(), QString::fromStdString(totalOf(days).toString(2))});
         m_grid->setSubtitle(periodLine(first, last, format));
         m_hourChart->setBars(hourBars(turnoverByHour(m_context.tr, first, last)));
     } catch (...) {
@@ -111,7 +108,7 @@ void TPageReportOborotTime::print() {
         previewChart(*m_dayChart, this);
         break;
     case DaysTable:
-        if (m_grid->model()) m_grid->printPreview();
+        m_grid->printPreview();
         break;
     case HoursChart:
         previewChart(*m_hourChart, this);
@@ -122,7 +119,7 @@ void TPageReportOborotTime::print() {
 }
 
 bool TPageReportOborotTime::exportTable() {
-    if (m_tabs->currentIndex() == HoursChart || !m_grid->model()) return false;
+    if (m_tabs->currentIndex() == HoursChart) return false;
     return m_grid->exportWithDialog("oborot_day");
 }
 

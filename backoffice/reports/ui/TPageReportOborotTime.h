@@ -10,19 +10,19 @@ class QTabWidget;
 
 namespace velmora::components {
 class DataGrid;
-class QueryModel;
 } // namespace velmora::components
 
 namespace velmora::backoffice::reports {
 
+class ReportTable;
 class TDlgFilterReportCount;
 class TurnoverChart;
 
-// "Филтър", "Търси", "Печат", "E" and the period "От Дата" - "До Дата" (today when the page opens) over
-// three tabs: "По дни" (the day chart, weekends blue), "По дни - таблица" (the days with the period's sum
-// in the footer) and "По часове" (the hour chart). "Търси" fills the three, so that each tab shows the same
-// period; an error shows the server's words and leaves the tabs empty. "Печат" prints the chart shown, or
-// the table through the print preview; "E" exports the day table while a day tab is shown.
+// "Филтър", "Търси", "Печат", "E" and the period "От Дата" - "До Дата" (today when the page opens, searched
+// at once) over three tabs: "По дни" (the day chart, weekends blue), "По дни - таблица" (the days with the
+// period's sum in the footer) and "По часове" (the hour chart). "Търси" fills the three, so that each tab
+// shows the same period; an error shows the server's words and leaves the tabs empty. "Печат" prints the
+// chart shown, or the table through the print preview; "E" exports the day table while a day tab is shown.
 class TPageReportOborotTime : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +51,7 @@ private:
     QTabWidget* m_tabs;
     TurnoverChart *m_dayChart, *m_hourChart;
     components::DataGrid* m_grid;
-    components::QueryModel* m_days;
+    ReportTable* m_days;
     TDlgFilterReportCount* m_filter;
 };
 

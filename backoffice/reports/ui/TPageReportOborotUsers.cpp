@@ -9,9 +9,9 @@
 
 #include "backoffice/base/ui/Guard.h"
 #include "backoffice/base/ui/PageKit.h"
+#include "backoffice/reports/core/ReportTable.h"
 #include "backoffice/reports/core/TurnoverReports.h"
 #include "components/DataGrid.h"
-#include "components/QueryModel.h"
 
 namespace velmora::backoffice::reports {
 
@@ -25,9 +25,10 @@ common::Time timeOf(const QTime& t) {
     return common::Time{t.hour(), t.minute(), t.second(), 0};
 }
 
-QDateEdit* dateEdit(const char* name) {
+QDateEdit* dateEdit(const char* name, const std::string& format) {
     auto* edit = new QDateEdit(QDate::currentDate());
     edit->setObjectName(name);
+    edit->setDisplayFormat(QString::fromStdString(format));
     edit->setCalendarPopup(true);
     return edit;
 }
@@ -55,10 +56,10 @@ TPageReportOborotUsers::TPageReportOborotUsers(const ModuleContext& context, QWi
                     {"print", tr("Печат"), [this] { print(); }},
                     {"export", tr("E"), [this] { exportTable(); }}});
     bar->addWidget(new QLabel(tr("От Дата")));
-    m_fromDate = dateEdit("fromDate");
+    m_fromDate = dateEdit("fromDate", m_context.settings.dataFormat);
     bar->addWidget(m_fromDate);
     bar->addWidget(new QLabel(tr("До Дата")));
-    m_toDate = dateEdit("toDate");
+    m_toDate = dateEdit("toDate", m_context.settings.dataFormat);
     bar->addWidget(m_toDate);
     bar->addWidget(new QLabel(tr("От Час")));
     m_fromTime = timeEdit("fromTime", QTime(0, 0, 0));
@@ -72,21 +73,15 @@ TPageReportOborotUsers::TPageReportOborotUsers(const ModuleContext& context, QWi
     m_grid = new components::DataGrid;
     m_grid->setObjectName("operators");
     m_grid->setTitle(tr("Оборот по касиери"));
-    m_operators = new components::QueryModel(m_context.tr,
-                                             {{tr("No"), "ID"},
-                                              {tr("Наименование"), "NAME"},
-                                              {tr("Брой"), "TOTALCOUNT", 0},
-                                              {tr("Сума"), "TOTALSUMA", 2}},
-                                             this);
-    connect(m_operators, &components::QueryModel::readFailed, this,
-            guard(prompter,
-                  [this](const QString& message) { m_context.prompter.message(message.toStdString()); }));
+    m_operators = new ReportTable({tr("No"), tr("Наименование"), tr("Брой"), tr("Сума")}, this);
+    m_grid->setModel(m_operators);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption);
     layout->addLayout(bar);
     layout->addWidget(m_grid, 1);
+    guarded(prompter, [this] { search(); });
 }
 
 TPageReportOborotUsers::~TPageReportOborotUsers() = default;
@@ -95,23 +90,22 @@ void TPageReportOborotUsers::search() {
     const Period period = operatorPeriod(dateOf(m_fromDate->date()), timeOf(m_fromTime->time()),
                                          dateOf(m_toDate->date()), timeOf(m_toTime->time()));
     // A failed search leaves no earlier rows under the new period.
-    m_grid->setModel(nullptr);
+    m_operators->clear();
     m_grid->setFooterTexts({});
-    const ReportQuery query = operatorTurnoverQuery(period);
-    m_operators->setQuery(query.select, query.params);
-    m_grid->setModel(m_operators);
-    m_grid->setFooterTexts({QString(), QString(), QString(),
-                            QString::fromStdString(operatorTotal(m_context.tr, period).toString(2))});
+    const std::vector<OperatorTurnover> operators = turnoverByOperator(m_context.tr, period);
+    m_operators->setRows(operatorRows(operators));
+    m_grid->setFooterTexts(
+        {QString(), QString(), QString(), QString::fromStdString(totalOf(operators).toString(2))});
     const QString format = QString::fromStdString(m_context.settings.dataFormat);
     m_grid->setSubtitle(periodLine(period.start.date, period.end.date, format));
 }
 
 void TPageReportOborotUsers::print() {
-    if (m_grid->model()) m_grid->printPreview();
+    m_grid->printPreview();
 }
 
 bool TPageReportOborotUsers::exportTable() {
-    return m_grid->model() && m_grid->exportWithDialog("oborot_serv");
+    return m_grid->exportWithDialog("oborot_serv");
 }
 
 } // namespace velmora::backoffice::reports

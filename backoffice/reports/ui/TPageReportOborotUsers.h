@@ -10,14 +10,16 @@ class QTimeEdit;
 
 namespace velmora::components {
 class DataGrid;
-class QueryModel;
 } // namespace velmora::components
 
 namespace velmora::backoffice::reports {
 
+class ReportTable;
+
 // "Оборот по сервитьори": "Търси", "Печат", "E" and the period from "От Дата" at "От Час" to "До Дата" at
-// "До Час" (today, from 00:00:00 to 23:59:59 when the page opens) over the grid "No", "Наименование",
-// "Брой", "Сума" with the sum in the footer. An error shows the server's words and leaves the grid empty.
+// "До Час" (today, from 00:00:00 to 23:59:59 when the page opens, searched at once) over the grid "No",
+// "Наименование", "Брой", "Сума" with the sum in the footer. An error shows the server's words and leaves the
+// grid empty.
 class TPageReportOborotUsers : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ private:
     QDateEdit *m_fromDate, *m_toDate;
     QTimeEdit *m_fromTime, *m_toTime;
     components::DataGrid* m_grid;
-    components::QueryModel* m_operators;
+    ReportTable* m_operators;
 };
 
 } // namespace velmora::backoffice::reports

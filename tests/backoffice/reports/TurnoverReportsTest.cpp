@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "backoffice/reports/core/SalesCountFilter.h"
 #include "backoffice/reports/core/TurnoverReports.h"
@@ -49,7 +53,7 @@ TEST_F(TurnoverReportsTest, OneDayGivesOneBarOneRowAndAFooterEqualToIt) {
     EXPECT_EQ(days[0].ordinal, 1);
     EXPECT_EQ(days[0].day, Friday);
     EXPECT_EQ(days[0].sum, dec("19.75"));
-    EXPECT_EQ(turnoverTotal(tr, Friday, Friday), days[0].sum);
+    EXPECT_EQ(totalOf(days), days[0].sum);
 
     const auto bars = dayBars(days, "dd.MM.yyyy");
     ASSERT_EQ(bars.size(), 1u);
@@ -71,11 +75,10 @@ TEST_F(TurnoverReportsTest, DaysWithoutBillsAreShownAndAReversedPeriodGivesNothi
     EXPECT_EQ(days[1].day, Saturday);
     EXPECT_TRUE(days[1].sum.isZero());
     EXPECT_EQ(days[3].ordinal, 4);
-    EXPECT_EQ(turnoverTotal(tr, Friday, Monday), dec("15"));
+    EXPECT_EQ(totalOf(days), dec("15"));
 
     // The page passes the dates as they are; the procedures answer a first day after the last with nothing.
     EXPECT_TRUE(turnoverByDay(tr, Monday, Friday).empty());
-    EXPECT_TRUE(turnoverTotal(tr, Monday, Friday).isZero());
 }
 
 TEST(DayColours, SaturdayAndSundayAreBlueEveryOtherDayRed) {
@@ -112,7 +115,6 @@ TEST_F(TurnoverReportsTest, EqualDaysAndMidnightTimesMakeTheOperatorsPeriodOneIn
     EXPECT_EQ(atMidnight[0].id, 1);
     EXPECT_EQ(atMidnight[0].count, 1);
     EXPECT_EQ(atMidnight[0].sum, dec("3"));
-    EXPECT_EQ(operatorTotal(tr, instant), dec("3"));
 
     // Both ends belong to the period.
     const Period night = operatorPeriod(Sunday, {23, 59, 59}, Monday, {0, 0, 1});
@@ -132,11 +134,12 @@ TEST_F(TurnoverReportsTest, OperatorsAreCountedApartWithTheirNames) {
     EXPECT_EQ(maria.name, "Мария");
     EXPECT_EQ(maria.count, 2);
     EXPECT_EQ(maria.sum, dec("11"));
-    EXPECT_EQ(operatorTotal(tr, operatorPeriod(Friday, {}, Friday, {23, 59, 59})), dec("13"));
+    EXPECT_EQ(totalOf(operators), dec("13"));
 }
 
-// The hour report as it was first written: one scan of the bills per hour of the day.
-constexpr const char* HourByHour = R"(
+// The reports as first written: one scan of the bills per hour of the day, and one grouped scan of the
+// whole period per operator.
+constexpr const char* FirstWritten[] = {R"(
 create procedure REP_TIME_OBOROT_BY_HOUR (FIRST_DAY date, LAST_DAY date)
 returns (FITIME integer, FTOTAL numeric(18,3)) as
 begin
@@ -150,12 +153,45 @@ begin
     suspend;
     FITIME = FITIME + 1;
   end
-end)";
+end)",
+                                        R"(
+create procedure REP_OBOROT_CUSERS_WHOLE (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
+returns (ID integer, NAME varchar(64), TOTALCOUNT integer, TOTALSUMA numeric(18,3)) as
+begin
+  for select b.FLD_USER, count(*), sum(b.FLD_TOTAL) from TBL_BON b
+      where b.FLD_STATUS = 0 and b.FLD_DATETIME >= :FROM_MOMENT and b.FLD_DATETIME <= :TO_MOMENT
+        and (:OPERATOR_ID = 0 or b.FLD_USER = :OPERATOR_ID)
+      group by b.FLD_USER
+      into :ID, :TOTALCOUNT, :TOTALSUMA do
+  begin
+    NAME = null;
+    select first 1 FLD_NAME from TBL_USERS where FLD_ID = :ID order by FLD_TYPE desc into :NAME;
+    suspend;
+  end
+end)"};
 
-TEST_F(TurnoverReportsTest, TheOnePassHourReportAnswersAsTheHourByHourOne) {
-    db::exec(tr, HourByHour);
+// Every row of a select as text, for comparing two procedures' answers.
+std::vector<std::string> rowsOf(db::Transaction& tr, const std::string& select,
+                                std::span<const db::Value> params) {
+    db::Statement st(tr, select);
+    st.openWith(params);
+    std::vector<std::string> rows;
+    while (st.fetch()) {
+        std::string row;
+        for (const std::string& column : st.columnNames())
+            row += (st.isNull(column) ? std::string("null") : st.get<std::string>(column)) + "|";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(TurnoverReportsTest, TheOnePassReportsAnswerAsTheFirstWrittenOnes) {
+    for (const char* procedure : FirstWritten)
+        db::exec(tr, procedure);
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_TYPE, FLD_NAME) values (3, 1, 'Иван')");
     tr.commitRetaining();
-    // Two months of random bills: some annulled, some without a time or a total, a few on the edges of days.
+    // Two months of random bills of four operators (and bills of none): some annulled, some without a time,
+    // a moment or a total, a few with a moment on another day than their own.
     std::mt19937 random(26);
     const Date first{2026, 1, 1};
     for (int i = 0; i < 3000; ++i) {
@@ -166,19 +202,25 @@ TEST_F(TurnoverReportsTest, TheOnePassHourReportAnswersAsTheHourByHourOne) {
         const int status = random() % 10 == 0 ? 1 : 0;
         std::optional<Time> storedTime = time;
         std::optional<Decimal> storedTotal = total;
+        std::optional<common::Timestamp> moment = common::Timestamp{day, time};
+        std::optional<int> user = 1 + static_cast<int>(random() % 4);
         if (random() % 50 == 0) storedTime.reset();
         if (random() % 50 == 0) storedTotal.reset();
+        if (random() % 50 == 0) moment.reset();
+        if (random() % 50 == 0) user.reset();
+        if (random() % 50 == 0) moment = common::Timestamp{day.addDays(1), {0, 0, 0}};
         db::exec(
             tr,
             "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_USER, FLD_TOTAL, FLD_DATETIME, "
-            "FLD_STATUS) values (?, 1, ?, ?, 1, ?, ?, ?)",
-            100000 + i, day, storedTime, storedTotal, common::Timestamp{day, time}, status);
+            "FLD_STATUS) values (?, 1, ?, ?, ?, ?, ?, ?)",
+            100000 + i, day, storedTime, user, storedTotal, moment, status);
     }
-    // A day whose only bills have no total: the hour shows 0, as before.
-    db::exec(tr,
-             "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_USER, FLD_TOTAL, FLD_STATUS) "
-             "values (1, 1, ?, ?, 1, null, 0)",
-             Date{2026, 5, 1}, Time{13, 0});
+    // A day whose only bill has no total: its hour shows 0, as before.
+    db::exec(
+        tr,
+        "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_USER, FLD_TOTAL, FLD_DATETIME, "
+        "FLD_STATUS) values (1, 1, ?, ?, 1, null, ?, 0)",
+        Date{2026, 5, 1}, Time{13, 0}, common::Timestamp{{2026, 5, 1}, {13, 0}});
     tr.commitRetaining();
 
     const std::pair<Date, Date> periods[] = {
@@ -189,18 +231,24 @@ TEST_F(TurnoverReportsTest, TheOnePassHourReportAnswersAsTheHourByHourOne) {
         {{2026, 5, 1}, {2026, 5, 1}},           // a bill without a total
         {{2025, 12, 31}, first.addDays(30)}};   // begins before the first bill
     for (const auto& [from, to] : periods) {
-        db::Statement before(tr, "select FITIME, FTOTAL from REP_TIME_OBOROT_BY_HOUR(?, ?)");
-        before.open(from, to);
-        std::vector<HourTurnover> expected;
-        while (before.fetch())
-            expected.push_back({before.get<int>("FITIME"), before.get<Decimal>("FTOTAL")});
-        const auto hours = turnoverByHour(tr, from, to);
-        ASSERT_EQ(hours.size(), expected.size());
-        for (std::size_t i = 0; i < hours.size(); ++i) {
-            EXPECT_EQ(hours[i].hour, expected[i].hour);
-            EXPECT_EQ(hours[i].total, expected[i].total) << "hour " << expected[i].hour;
-        }
+        const db::Value days[] = {from, to};
+        EXPECT_EQ(rowsOf(tr, "select * from REP_TIME_OBOROT(?, ?)", days),
+                  rowsOf(tr, "select * from REP_TIME_OBOROT_BY_HOUR(?, ?)", days));
+        // The operators between moments inside days, at midnight, and one instant.
+        const common::Timestamp moments[][2] = {{{from, {0, 0, 0}}, {to, {23, 59, 59}}},
+                                                {{from, {13, 30, 0}}, {to, {9, 15, 0}}},
+                                                {{from, {0, 0, 0}}, {to.addDays(1), {0, 0, 0}}},
+                                                {{from, {0, 0, 0}}, {from, {0, 0, 0}}}};
+        for (const auto& m : moments)
+            for (const int user : {0, 2}) {
+                const db::Value params[] = {m[0], m[1], user};
+                EXPECT_EQ(rowsOf(tr, "select * from REP_OBOROT_CUSERS(?, ?, ?)", params),
+                          rowsOf(tr, "select * from REP_OBOROT_CUSERS_WHOLE(?, ?, ?)", params));
+            }
     }
+    // The compared answers are not all empty: the whole period has every hour and operator.
+    const db::Value whole[] = {first, first.addDays(59)};
+    EXPECT_EQ(rowsOf(tr, "select * from REP_TIME_OBOROT(?, ?) where FTOTAL <> 0", whole).size(), 24u);
 }
 
 TEST(SalesCountFilter, KeepsOnlyWhatWasChosenWithEveryValueBound) {
