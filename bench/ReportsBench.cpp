@@ -2,7 +2,7 @@
 // of as many (600,000 in all). At each size every report is asked for the last year, its last week and its
 // last day, as the back office asks them; medians of wall-clock and CPU time side by side, so that the
 // second year's bills are seen not to slow the first year's reports. The hour and operator reports as they
-// were first written run beside them for comparison.
+// were first written run beside them, once each, for comparison.
 //
 // The bills are stored without their items (the reports read only the bills) and with the triggers that
 // keep the stock books and the period's turnover (TBL_BON_BOOKS, TBL_BON_TURNOVER) inactive while they
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         std::printf("%d bills stored in %.0f s\n", (size + 1) * BillsPerYear,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         for (Case& c : all)
-            c.at[size] = measure(database, runs, c.report);
+            c.at[size] = measure(database, c.limit > 0 ? runs : 1, c.report); // the first written: once
     }
 
     std::printf("\n%-44s %21s %21s %8s\n", "report, period", "300,000 bills", "600,000 bills", "limit");
