@@ -127,6 +127,19 @@ TEST_F(TFrameReportTest, TurnoverByDayAndHourOnChartsAndInTheTable) {
     EXPECT_EQ(days.barCount(), 0);
     EXPECT_EQ(turnover.grid().view().model()->rowCount(), 0);
     EXPECT_EQ(turnover.grid().footerText(1), "0.00");
+
+    // An error of the server is told in its words, and no earlier figures stay under the new dates.
+    period(turnover, QFriday, QSunday);
+    click(turnover, "search");
+    ASSERT_EQ(days.barCount(), 3);
+    const QDate lastDay(9999, 12, 31); // the day after it is past the dates the server knows
+    period(turnover, lastDay, lastDay);
+    click(turnover, "search");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(days.barCount(), 0);
+    EXPECT_EQ(hours.barCount(), 0);
+    EXPECT_EQ(turnover.grid().view().model()->rowCount(), 0);
+    EXPECT_EQ(turnover.grid().footerText(1), "");
 }
 
 TEST_F(TFrameReportTest, TheSalesCountFilterKeepsWhatItWasGivenAndHides) {
