@@ -6,7 +6,7 @@
 set term ^ ;
 
 /* The turnover of each hour of each day from FIRST_DAY to LAST_DAY; hours without bills left out. */
-create or alter procedure REP_TIME_OBOROT_DAYS (FIRST_DAY date, LAST_DAY date)
+create procedure REP_TIME_OBOROT_DAYS (FIRST_DAY date, LAST_DAY date)
 returns (FDATA date, FITIME integer, FTOTAL numeric(18,3)) as
 begin
   FDATA = FIRST_DAY;
@@ -23,7 +23,7 @@ end^
 
 /* Turnover per hour of the day (0 to 23) over the days from FIRST_DAY to LAST_DAY; an hour without bills
    shows 0, bills without a time count in no hour. */
-create or alter procedure REP_TIME_OBOROT (FIRST_DAY date, LAST_DAY date)
+alter procedure REP_TIME_OBOROT (FIRST_DAY date, LAST_DAY date)
 returns (FITIME integer, FTOTAL numeric(18,3)) as
 declare variable HOUR_OF_DAY integer;
 declare variable HOUR_TOTAL numeric(18,3);
@@ -54,7 +54,7 @@ end^
 
 /* The bills and turnover of each operator on each day of the period from FROM_MOMENT to TO_MOMENT (both
    belong to it), for operator OPERATOR_ID or all when 0. */
-create or alter procedure REP_OBOROT_CUSERS_DAYS (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
+create procedure REP_OBOROT_CUSERS_DAYS (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
 returns (FDATA date, ID integer, TOTALCOUNT integer, TOTALSUMA numeric(18,3)) as
 declare variable LOW timestamp;
 begin
@@ -74,7 +74,7 @@ end^
 
 /* Turnover per operator between two moments. The third argument is an operator id, or 0 for all
    operators. */
-create or alter procedure REP_OBOROT_CUSERS (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
+alter procedure REP_OBOROT_CUSERS (FROM_MOMENT timestamp, TO_MOMENT timestamp, OPERATOR_ID integer)
 returns (ID integer, NAME varchar(64), TOTALCOUNT integer, TOTALSUMA numeric(18,3)) as
 begin
   for select ID, sum(TOTALCOUNT), sum(TOTALSUMA) from REP_OBOROT_CUSERS_DAYS(:FROM_MOMENT, :TO_MOMENT, :OPERATOR_ID)
