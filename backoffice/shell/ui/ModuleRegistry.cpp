@@ -6,6 +6,7 @@
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
+#include "backoffice/reports/ui/TFrameReport.h"
 #include "backoffice/stock/ui/TFrameStoki.h"
 
 namespace velmora::backoffice {
@@ -37,6 +38,9 @@ const ModuleRegistry& orvaneModules() {
         r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
             return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,
                                   parent);
+        });
+        r.add(ReportsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new reports::TFrameReport(c, parent);
         });
         for (const int number : {NomenclatureModule, SystemModule})
             r.add(number, [number](const ModuleContext& c, QWidget* parent) {

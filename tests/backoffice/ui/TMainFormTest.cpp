@@ -24,6 +24,7 @@
 #include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
+#include "backoffice/reports/ui/TFrameReport.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
 #include "backoffice/shell/ui/TDlgChoiceFont.h"
 #include "backoffice/shell/ui/TDlgFirmData.h"
@@ -151,6 +152,12 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         }
         if (r.module == 3) {
             EXPECT_NE(qobject_cast<documents::TFrameInInv*>(window.shownFrame()), nullptr);
+            continue;
+        }
+        if (r.module == 9) { // the turnover pages, in tabs
+            auto* reports = qobject_cast<backoffice::reports::TFrameReport*>(window.shownFrame());
+            ASSERT_NE(reports, nullptr);
+            EXPECT_EQ(reports->tabText(1), "Оборот по оператори");
             continue;
         }
         if (r.module == 17) { // the lines of the first menu in name order
