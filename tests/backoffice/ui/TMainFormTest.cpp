@@ -389,9 +389,10 @@ TEST_F(TMainFormTest, AWrongPasswordIsSaidAndTypedAgain) {
 }
 
 TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystemRight) {
-    // A user of the nomenclature only: no "Системни", no "Предпочитания", no "Скенер".
+    // A user of the nomenclature only: no "Системни", no "Предпочитания", no "Скенер", no service dialog,
+    // no clearing of the data.
     ASSERT_TRUE(logIn("nom", "nom1"));
-    for (const char* name : {"module19", "preferences", "scanner"}) {
+    for (const char* name : {"module19", "preferences", "scanner", "systemSetup", "clearData"}) {
         ASSERT_NE(window.action(name), nullptr) << name;
         EXPECT_FALSE(window.action(name)->isVisible()) << name;
     }
@@ -401,7 +402,7 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string iniBefore = readIni();
-    for (const char* name : {"preferences", "scanner"}) {
+    for (const char* name : {"preferences", "scanner", "systemSetup", "clearData", "archive", "unarchive"}) {
         prompter.messages.clear();
         QString opened;
         QTimer::singleShot(0, [&opened] {
@@ -430,7 +431,7 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
     ASSERT_TRUE(system->isVisible());
     EXPECT_EQ(system->text(), "Системни");
     EXPECT_TRUE(window.menuBar()->actions().contains(system));
-    for (const char* name : {"preferences", "scanner"})
+    for (const char* name : {"preferences", "scanner", "systemSetup", "clearData"})
         EXPECT_TRUE(window.action(name)->isVisible()) << name;
     system->trigger();
     EXPECT_EQ(window.shownModule(), SystemModule);
