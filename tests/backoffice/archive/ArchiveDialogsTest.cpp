@@ -114,10 +114,10 @@ TEST_F(ArchiveDialogsTest, EraseAsksNamingTheGroupsAndDeletesOnlyOnYes) {
     TDlgEraseData dialog(tr, prompter);
     ASSERT_EQ(dialog.boxes().size(), EraseData::boxes().size());
     QStringList off;
-    for (const QCheckBox* box : dialog.boxes()) {
+    for (QCheckBox* box : dialog.boxes()) {
         if (!box->isChecked())
             off << box->text();
-        const_cast<QCheckBox*>(box)->setChecked(box->text() == "Discounts" || box->text() == "Trade mark");
+        box->setChecked(box->text() == "Discounts" || box->text() == "Trade mark");
     }
     EXPECT_EQ(off, QStringList({"Discounts", "Merki", "Pack", "Stands"}));
     const int discounts = rowsOf("TBL_DISCOUNTS"), marks = rowsOf("TBL_TRMARK");
@@ -137,6 +137,24 @@ TEST_F(ArchiveDialogsTest, EraseAsksNamingTheGroupsAndDeletesOnlyOnYes) {
     EXPECT_EQ(rowsOf("TBL_DISCOUNTS") + rowsOf("TBL_TRMARK"), 0);
     EXPECT_GT(rowsOf("TBL_STOKI"), 0);
     EXPECT_TRUE(dialog.isVisible());
+
+    // A statement the database refuses: the error in the system's words, nothing deleted.
+    {
+        db::Database ddl = file.connect();
+        db::Transaction t(ddl);
+        db::exec(t, "create exception E_TEST_REFUSED 'refused by the test'");
+        t.commit();
+        db::exec(t, "create trigger TEST_REFUSE for TBL_STOKI active before delete as begin exception E_TEST_REFUSED; end");
+        t.commit();
+    }
+    const int goods = rowsOf("TBL_STOKI"), recipeLines = rowsOf("TBL_STOCKITEMS");
+    for (QCheckBox* box : dialog.boxes())
+        box->setChecked(box->text() == "Contragent" || box->text() == "Stoki");
+    prompter.answers = {true};
+    click(dialog, "erase");
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Грешка при изтриване"});
+    EXPECT_EQ(rowsOf("TBL_STOKI"), goods);
+    EXPECT_EQ(rowsOf("TBL_STOCKITEMS"), recipeLines);
 }
 
 } // namespace
