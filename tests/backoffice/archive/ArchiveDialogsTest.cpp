@@ -115,8 +115,7 @@ TEST_F(ArchiveDialogsTest, EraseAsksNamingTheGroupsAndDeletesOnlyOnYes) {
     ASSERT_EQ(dialog.boxes().size(), EraseData::boxes().size());
     QStringList off;
     for (QCheckBox* box : dialog.boxes()) {
-        if (!box->isChecked())
-            off << box->text();
+        if (!box->isChecked()) off << box->text();
         box->setChecked(box->text() == "Discounts" || box->text() == "Trade mark");
     }
     EXPECT_EQ(off, QStringList({"Discounts", "Merki", "Pack", "Stands"}));
@@ -127,7 +126,8 @@ TEST_F(ArchiveDialogsTest, EraseAsksNamingTheGroupsAndDeletesOnlyOnYes) {
     prompter.answers = {false};
     click(dialog, "erase");
     ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_NE(prompter.questions[0].find("Discounts, Trade mark"), std::string::npos) << prompter.questions[0];
+    EXPECT_NE(prompter.questions[0].find("Discounts, Trade mark"), std::string::npos)
+        << prompter.questions[0];
     EXPECT_NE(prompter.questions[0].find("Да се изтрият ли данните?"), std::string::npos);
     EXPECT_EQ(rowsOf("TBL_DISCOUNTS") + rowsOf("TBL_TRMARK"), discounts + marks);
 
@@ -144,7 +144,8 @@ TEST_F(ArchiveDialogsTest, EraseAsksNamingTheGroupsAndDeletesOnlyOnYes) {
         db::Transaction t(ddl);
         db::exec(t, "create exception E_TEST_REFUSED 'refused by the test'");
         t.commit();
-        db::exec(t, "create trigger TEST_REFUSE for TBL_STOKI active before delete as begin exception E_TEST_REFUSED; end");
+        db::exec(t, "create trigger TEST_REFUSE for TBL_STOKI active before delete as begin exception "
+                    "E_TEST_REFUSED; end");
         t.commit();
     }
     const int goods = rowsOf("TBL_STOKI"), recipeLines = rowsOf("TBL_STOCKITEMS");

@@ -444,4 +444,25 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
     for (const char* tab : {"Отстъпки", "Потребители", "Оператори каси"})
         EXPECT_TRUE(shown.contains(tab)) << tab << " in " << shown.join(", ").toStdString();
     EXPECT_TRUE(prompter.messages.empty());
+
+    // The administrator holds "Архивиране" and "Системни": the archive dialogs and the service dialog open.
+    for (const auto& [name, title] : {std::pair("archive", "Архивиране"), std::pair("unarchive", "Възстановаване"),
+                                      std::pair("systemSetup", "System setup")}) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        window.action(name)->trigger();
+        EXPECT_EQ(opened.toStdString(), title);
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // Before a log-in the archive asks for one.
+    window.action("close")->trigger();
+    window.action("archive")->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("влезте във фирмата"), std::string::npos);
 }
