@@ -446,8 +446,9 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
     EXPECT_TRUE(prompter.messages.empty());
 
     // The administrator holds "Архивиране" and "Системни": the archive dialogs and the service dialog open.
-    for (const auto& [name, title] : {std::pair("archive", "Архивиране"), std::pair("unarchive", "Възстановаване"),
-                                      std::pair("systemSetup", "System setup")}) {
+    for (const auto& [name, title] :
+         {std::pair("archive", "Архивиране"), std::pair("unarchive", "Възстановаване"),
+          std::pair("systemSetup", "System setup")}) {
         QString opened;
         QTimer::singleShot(0, [&opened] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
