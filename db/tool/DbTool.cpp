@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "common/IniFile.h"
 #include "common/ProgramInfo.h"
+#include "db/Backup.h"
+#include "db/BackupChecksum.h"
 #include "db/Schema.h"
 #include "db/Services.h"
 #include "db/Statement.h"
-#include "db/tool/BackupChecksum.h"
 #include "db/tool/FirstRestaurant.h"
 #include "db/tool/Interruption.h"
 #include "db/tool/PasswordPrompt.h"
@@ -124,9 +124,9 @@ struct Options {
     std::string ini;
     bool verbose = false;
     bool force = false;
-    bool verify = false;     // backup --verify
-    bool noChecksum = false; // restore, verify: a backup without FILE.sha256
-    bool demo = false;       // create --demo
+    bool verify = false;                        // backup --verify
+    bool noChecksum = false;                    // restore, verify: a backup without FILE.sha256
+    bool demo = false;                          // create --demo
     std::optional<std::string> adminPassword;   // create
     std::optional<std::string> managerPassword; // create
     std::optional<std::string> vat;             // create
@@ -135,17 +135,16 @@ struct Options {
 
 ConnectionSettings settingsFor(const Options& o, const std::string& database) {
     common::IniFile ini;
-    if (!o.ini.empty())
-        ini.load(o.ini);
+    if (!o.ini.empty()) ini.load(o.ini);
     ConnectionSettings s = ConnectionSettings::fromIni(ini, database);
-    if (const char* u = std::getenv("VELMORA_DB_USER"); u && *u)
-        s.user = u;
-    if (const char* p = std::getenv("VELMORA_DB_PASSWORD"); p && *p)
-        s.password = p;
+    if (const char* u = std::getenv("VELMORA_DB_USER"); u && *u) s.user = u;
+    if (const char* p = std::getenv("VELMORA_DB_PASSWORD"); p && *p) s.password = p;
     return s;
 }
 
-bool onServer(const std::string& database) { return DatabaseLocation::parse(database).isRemote(); }
+bool onServer(const std::string& database) {
+    return DatabaseLocation::parse(database).isRemote();
+}
 
 // A backup file a server writes on another machine, which this process cannot look at.
 bool backupOnAnotherMachine(const std::string& database) {
@@ -180,74 +179,8 @@ int stopped(int signal, const std::string& outcome) {
 Schema::BeforeScript stopOnSignal(std::string& next) {
     return [&next](const std::string& name) {
         next = name;
-        if (const int signal = Interruption::received())
-            throw Interrupted(signal);
+        if (const int signal = Interruption::received()) throw Interrupted(signal);
     };
-}
-
-// The tables whose data a backup writes: those of the catalogue that are not the system's, views
-// or external files.
-constexpr const char* UserTables = "coalesce(rdb$system_flag, 0) = 0 and rdb$view_blr is null "
-                                   "and rdb$external_file is null";
-
-int countTables(const ConnectionSettings& settings) {
-    Database db = Database::attach(settings);
-    Transaction tr(db, TransactionKind::LookUp);
-    return query1(tr, std::string("select count(*) as N from rdb$relations where ") + UserTables)
-        .get<int>("N");
-}
-
-// The rows of every table a backup holds, by table name.
-using RowCounts = std::map<std::string, std::int64_t>;
-
-RowCounts countRows(const ConnectionSettings& settings) {
-    Database db = Database::attach(settings);
-    Transaction tr(db, TransactionKind::LookUp);
-    std::vector<std::string> tables;
-    Statement names(tr, std::string("select trim(rdb$relation_name) as NAME from rdb$relations where ") +
-                            UserTables);
-    names.open();
-    while (names.fetch())
-        tables.push_back(names.get<std::string>("NAME"));
-    RowCounts rows;
-    // The names come from the catalogue itself.
-    for (const std::string& table : tables)
-        rows[table] =
-            query1(tr, "select count(*) as N from " + quotedIdentifier(table)).get<std::int64_t>("N");
-    return rows;
-}
-
-std::int64_t totalOf(const RowCounts& rows) {
-    std::int64_t total = 0;
-    for (const auto& [table, count] : rows)
-        total += count;
-    return total;
-}
-
-// The name beside `target` that a backup or restore is written under until it is complete.
-std::string partialName(const std::string& target) {
-    return target + ".partial-" + std::to_string(getpid());
-}
-
-// Creates the empty file a backup is written into. Its name is taken atomically, so no file that
-// was there before is ever written over (or removed when the backup stops).
-void createEmpty(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        throw std::runtime_error("Cannot create " + file + ": " + std::strerror(errno));
-    ::close(fd);
-}
-
-// A complete file takes its name; an existing one is replaced only when asked.
-void moveIntoPlace(const std::string& from, const std::string& to, bool replace) {
-    if (!replace && fs::exists(to))
-        throw std::runtime_error(to + " appeared while the work ran; it was left as it is");
-    fs::rename(from, to);
-}
-
-void removeQuietly(const std::string& file) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
 }
 
 // The file is to be written in a folder that exists (said before the engine says it in three lines).
@@ -255,22 +188,6 @@ void requireFolderOf(const std::string& file) {
     const fs::path folder = fs::path(file).parent_path();
     if (!folder.empty() && !fs::is_directory(folder))
         throw std::runtime_error("the folder " + folder.string() + " does not exist");
-}
-
-// A backup that did not pass a check; the message says which, in one line.
-struct BadBackup : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The engine's reason in one line: the first message of its status, and the operating system's
-// reason when it gave one ("I/O error during "write" ...: File too large"). The other lines only
-// say that the work ended ("Exiting before completion due to errors") or which file it was.
-std::string engineReason(const Error& e) {
-    const std::string message = e.what();
-    std::string reason = message.substr(0, message.find('\n'));
-    if (e.systemError() != 0)
-        reason += std::string(": ") + std::strerror(e.systemError());
-    return reason;
 }
 
 // Called in a catch block: the work's failure again in one line, the engine's reason for its own,
@@ -297,79 +214,15 @@ template <class Run> void runService(const Options& o, ServiceProgress::Work wor
     run([&](const std::string& line) { progress.onEngineLine(line); }, stop);
 }
 
-// A line of the engine's validation that sums up the faults of a table or an index
-// ("Relation 128 (T) : 2 ERRORS found"). Its other lines name what it checks and say "is ok".
-bool isValidationFault(const std::string& line) { return line.find("ERRORS found") != std::string::npos; }
-
-// Restores a local backup into a temporary database (removed in every case), runs the engine's
-// validation on it and counts the rows of its tables. Throws BadBackup with the reason.
-RowCounts checkByRestoring(const Options& o, const std::string& backupFile) {
-    std::error_code noFolder;
-    const fs::path folder = fs::temp_directory_path(noFolder);
-    if (noFolder)
-        throw std::runtime_error("no temporary folder to restore the backup into (TMPDIR): " +
-                                 noFolder.message());
-    ConnectionSettings temporary = settingsFor(o, "");
-    temporary.database = (folder / ("velmora-verify-" + std::to_string(getpid()) + ".fdb")).string();
-    removeQuietly(temporary.database); // left by a killed run that had the same process number
-    struct RemoveAtEnd {
-        std::string file;
-        ~RemoveAtEnd() { removeQuietly(file); }
-    } removeAtEnd{temporary.database};
-
-    const Services::StopRequest stop = [] { return Interruption::received() != 0; };
-    // The work's own failures are the backup's; a signal is not.
-    const auto asBadBackup = [](const std::string& what) {
-        try {
-            throw;
-        } catch (const Error& e) {
-            if (Interruption::received())
-                throw;
-            throw BadBackup(what + ": " + engineReason(e));
-        }
-    };
-    std::cout << "Restoring into a temporary database\n" << std::flush;
-    try {
-        Services(temporary).restore(backupFile, false, {}, stop);
-    } catch (...) {
-        asBadBackup("the backup does not restore");
-    }
-    std::cout << "Validating\n" << std::flush;
-    std::vector<std::string> faults;
-    try {
-        Services(temporary).validate(
-            [&](const std::string& line) {
-                if (o.verbose)
-                    std::cout << line << "\n";
-                if (isValidationFault(line))
-                    faults.push_back(line);
-            },
-            stop);
-    } catch (...) {
-        asBadBackup("the engine's validation failed");
-    }
-    if (!faults.empty())
-        throw BadBackup("the engine's validation found faults in the restored database: " + faults.front() +
-                        (faults.size() > 1 ? " (and " + std::to_string(faults.size() - 1) + " more)" : ""));
-    std::cout << "Counting rows\n" << std::flush;
-    return countRows(temporary);
-}
-
-// backup --verify: the new backup restores, validates and holds the rows the database holds.
-void verifyAgainstDatabase(const Options& o, const std::string& backupFile,
-                           const ConnectionSettings& source) {
-    const RowCounts inBackup = checkByRestoring(o, backupFile);
-    const RowCounts inDatabase = countRows(source);
-    for (const auto& [table, count] : inDatabase) {
-        const auto found = inBackup.find(table);
-        if (found == inBackup.end())
-            throw BadBackup("table " + table + " is missing from it");
-        if (found->second != count)
-            throw BadBackup("table " + table + " has " + std::to_string(found->second) + " rows in it and " +
-                            std::to_string(count) + " in the database");
-    }
-    std::cout << "Verified: " << inDatabase.size() << " tables, " << totalOf(inDatabase)
-              << " rows, the same as in the database\n";
+// How a backup is checked by restoring it: the steps told on the standard output, the engine's
+// validation lines too with --verbose; a signal stops the work.
+BackupCheck checkFor(const Options& o) {
+    BackupCheck check;
+    check.account = settingsFor(o, "");
+    check.stop = [] { return Interruption::received() != 0; };
+    check.onStep = [](const std::string& step) { std::cout << step << "\n" << std::flush; };
+    if (o.verbose) check.onValidationLine = [](const std::string& line) { std::cout << line << "\n"; };
+    return check;
 }
 
 // The rows a restaurant starts with, its passwords from the command line or asked on the terminal.
@@ -505,8 +358,10 @@ int applyScripts(const Options& o) {
         else
             printList("Applied now:", Schema::upgrade(db, stopOnSignal(next)));
     } catch (const Interrupted& e) {
-        return stopped(e.signal(), "not applied: " + next + " and the scripts after it (the ones before are "
-                                       "applied whole); run " + command + " again for the rest");
+        return stopped(e.signal(), "not applied: " + next +
+                                       " and the scripts after it (the ones before are "
+                                       "applied whole); run " +
+                                       command + " again for the rest");
     }
     return ExitOk;
 }
@@ -525,36 +380,26 @@ int backup(const Options& o) {
         std::cerr << "velmora-db: " << file << " already exists; add --force to replace it\n";
         return ExitExists;
     }
-    if (!remote)
-        requireFolderOf(file);
+    if (!remote) requireFolderOf(file);
     const ConnectionSettings settings = settingsFor(o, database);
     const int tables = o.verbose ? 0 : countTables(settings);
-    const std::string written = remote ? file : partialName(file);
     const std::string checksum = BackupChecksum::fileFor(file);
-    const std::string checksumWritten = partialName(checksum);
     const std::string kept = replacing ? file + " is as it was" : "no backup was written";
 
     Interruption::Guard guard;
-    if (!remote)
-        createEmpty(written);
     try {
-        runService(o, ServiceProgress::Work::Backup, tables, [&](const auto& onLine, const auto& stop) {
-            Services(settings).backup(written, onLine, stop);
-        });
-        if (!remote) {
-            BackupChecksum::write(checksumWritten, written, fs::path(file).filename().string());
-            if (o.verify)
-                verifyAgainstDatabase(o, written, settings);
-            // The backup first: a stop between the two leaves a checksum that does not match, which
-            // restore refuses, never a backup that seems checked.
-            moveIntoPlace(written, file, o.force);
-            fs::rename(checksumWritten, checksum);
+        if (remote) {
+            runService(o, ServiceProgress::Work::Backup, tables, [&](const auto& onLine, const auto& stop) {
+                Services(settings).backup(file, onLine, stop);
+            });
+        } else {
+            BackupWriter writer(settings, file);
+            runService(o, ServiceProgress::Work::Backup, tables,
+                       [&](const auto& onLine, const auto& stop) { writer.write(onLine, stop); });
+            if (o.verify) writer.verify(checkFor(o));
+            writer.commit(o.force);
         }
     } catch (...) {
-        if (!remote) {
-            removeQuietly(written);
-            removeQuietly(checksumWritten);
-        }
         if (const int signal = Interruption::received())
             return stopped(signal, remote ? "the server may still complete " + file : kept);
         try {
@@ -572,12 +417,12 @@ int backup(const Options& o) {
 
 // A local backup file is there and, unless asked otherwise, matches its checksum.
 void requireTrustedBackup(const Options& o, const std::string& backupFile) {
-    if (!fs::is_regular_file(backupFile))
-        throw std::runtime_error(backupFile + " does not exist");
-    if (o.noChecksum)
-        return;
+    if (!fs::is_regular_file(backupFile)) throw std::runtime_error(backupFile + " does not exist");
+    if (o.noChecksum) return;
     if (const std::string problem = BackupChecksum::problemWith(backupFile); !problem.empty())
-        throw BadBackup(problem);
+        throw BadBackup(fs::exists(BackupChecksum::fileFor(backupFile))
+                            ? problem
+                            : problem + "; add --no-checksum to use it anyway");
 }
 
 int restore(const Options& o) {
@@ -588,26 +433,21 @@ int restore(const Options& o) {
         std::cerr << "velmora-db: " << database << " already exists\n";
         return ExitExists;
     }
-    ConnectionSettings settings = settingsFor(o, database);
+    const ConnectionSettings settings = settingsFor(o, database);
     if (!remote) {
         requireFolderOf(database);
         requireTrustedBackup(o, backupFile);
-        settings.database = partialName(database);
-        // The engine refuses to restore over an existing file; this one was left by a killed run.
-        if (fs::exists(settings.database))
-            throw std::runtime_error(settings.database + " is in the way; remove it and restore again");
     }
 
     Interruption::Guard guard;
     try {
         runService(o, ServiceProgress::Work::Restore, 0, [&](const auto& onLine, const auto& stop) {
-            Services(settings).restore(backupFile, false, onLine, stop);
+            if (remote)
+                Services(settings).restore(backupFile, false, onLine, stop);
+            else
+                restoreBeside(settings, backupFile, false, false, onLine, stop);
         });
-        if (!remote)
-            moveIntoPlace(settings.database, database, false);
     } catch (...) {
-        if (!remote)
-            removeQuietly(settings.database);
         if (const int signal = Interruption::received())
             return stopped(signal, remote ? "the server may still complete " + database
                                           : database + " was not created");
@@ -620,12 +460,11 @@ int restore(const Options& o) {
 int verify(const Options& o) {
     const std::string& backupFile = o.args[1];
     requireTrustedBackup(o, backupFile);
-    if (!o.noChecksum)
-        std::cout << "Checksum matches " << BackupChecksum::fileFor(backupFile) << "\n";
+    if (!o.noChecksum) std::cout << "Checksum matches " << BackupChecksum::fileFor(backupFile) << "\n";
     Interruption::Guard guard;
     RowCounts rows;
     try {
-        rows = checkByRestoring(o, backupFile);
+        rows = checkByRestoring(backupFile, checkFor(o));
     } catch (const BadBackup&) {
         throw;
     } catch (...) {
@@ -679,8 +518,7 @@ int run(const Options& o) {
     };
     const std::string& command = o.args.at(0);
     for (const Command& c : commands) {
-        if (command != c.name)
-            continue;
+        if (command != c.name) continue;
         if (o.args.size() != c.arguments + 1)
             throw UsageError(command + " takes " + std::to_string(c.arguments) + " argument(s)");
         if ((o.force || o.verify) && command != "backup")

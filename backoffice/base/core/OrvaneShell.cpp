@@ -41,6 +41,14 @@ void OrvaneShell::chooseFirm(int firm) {
             m_firmData.vat = *vat;
 }
 
+FirmData OrvaneShell::firmDataOf(int firm) const {
+    return OrvaneSettings::loadFirm(m_ini, firm, m_programFolder);
+}
+
+db::ConnectionSettings OrvaneShell::databaseOf(const FirmData& firm) const {
+    return db::ConnectionSettings::fromIni(m_ini, firm.databaseName());
+}
+
 LogInResult OrvaneShell::logIn(const std::string& name, const std::string& password) {
     m_user.reset();
     BackOfficeUser user;

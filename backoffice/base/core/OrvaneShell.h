@@ -8,6 +8,7 @@
 #include "backoffice/base/core/OrvaneSettings.h"
 #include "backoffice/base/core/uDataMod.h"
 #include "common/IniFile.h"
+#include "db/ConnectionSettings.h"
 #include "devices/ScannerSettings.h"
 
 namespace velmora::backoffice {
@@ -30,6 +31,9 @@ public:
     // whose message is shown when the database cannot be opened.
     void chooseFirm(int firm);
     int firm() const { return m_firm; }
+    // Firm i's section as the file has it, and the connection to its database; whichever firm is chosen.
+    FirmData firmDataOf(int firm) const;
+    db::ConnectionSettings databaseOf(const FirmData& firm) const;
     const FirmData& firmData() const { return m_firmData; }
 
     LogInResult logIn(const std::string& name, const std::string& password);

@@ -8,6 +8,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "backoffice/archive/core/EraseData.h"
+#include "backoffice/archive/ui/TDlgArchive.h"
+#include "backoffice/archive/ui/TDlgUnArch.h"
+#include "backoffice/archive/ui/TDlgvmSetup.h"
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/base/ui/Guard.h"
 #include "backoffice/shell/ui/ModuleRegistry.h"
@@ -99,8 +103,15 @@ void TMainForm::buildMenus() {
         if (dialog.exec() == QDialog::Accepted) applyFont();
     });
     auto* archive = new QMenu(tr("Архив"), this);
-    addAction(archive, "archive", tr("Архивиране"), [this] { notYetAvailable(tr("Архивиране")); });
-    addAction(archive, "unarchive", tr("Възстановяване"), [this] { notYetAvailable(tr("Възстановяване")); });
+    addAction(archive, "archive", tr("Архивиране"), [this] {
+        if (mayArchive(tr("Архивиране"))) TDlgArchive(archiveFirms(), m_prompter, this).exec();
+    });
+    addAction(archive, "unarchive", tr("Възстановяване"), [this] {
+        if (mayArchive(tr("Възстановяване"))) {
+            const auto closeOwnConnection = [this] { logOut(); };
+            TDlgUnArch(archiveFirms(), m_prompter, closeOwnConnection, this).exec();
+        }
+    });
     auto* help = new QMenu(tr("&Помощ"), this);
     addAction(help, "about", tr("&За програмата..."), [this] { TDlgAbout(this).exec(); });
     m_mainMenu = {file, settings, archive, help};
@@ -134,14 +145,24 @@ void TMainForm::buildMenus() {
     addAction(adminSettings, "scanner", tr("Скенер"), [this] {
         if (maySystem(tr("Скенер"))) TDlgScanner(m_shell, m_prompter, this).exec();
     });
+    addAction(adminSettings, "systemSetup", "System setup", [this] {
+        if (maySystem("System setup")) TDlgvmSetup(m_shell.data().trans(), m_prompter, this).exec();
+    });
+    addAction(adminSettings, "clearData", tr("Изчистване на оперативните данни"),
+              [this] { clearOperationalData(); });
     auto* adminHelp = new QMenu(tr("&Помощ"), this);
     addAction(adminHelp, "contents", tr("&Съдържание"), [this] { showContents(); });
     adminHelp->addAction(m_actions["about"]);
-    m_adminBar = {adminFile->menuAction(),           module(nullptr, 1, tr("Стоки")),
-                  module(nullptr, 17, tr("Меню")),   operations->menuAction(),
-                  module(nullptr, 9, tr("Справки")), module(nullptr, 10, tr("Номенклатура")),
+    m_adminBar = {adminFile->menuAction(),
+                  module(nullptr, 1, tr("Стоки")),
+                  module(nullptr, 17, tr("Меню")),
+                  operations->menuAction(),
+                  module(nullptr, 9, tr("Справки")),
+                  module(nullptr, 10, tr("Номенклатура")),
                   module(nullptr, SystemModule, tr("Системни")),
-                  adminSettings->menuAction(),       adminHelp->menuAction()};
+                  adminSettings->menuAction(),
+                  archive->menuAction(),
+                  adminHelp->menuAction()};
 }
 
 void TMainForm::showMainMenu() {
@@ -160,7 +181,7 @@ void TMainForm::showMenuAdmin() {
     m_actions["firmData"]->setEnabled(m_shell.mayEditFirmData());
     // Who may not open "Системни" does not see it, nor the settings kept with it.
     const bool system = m_shell.mayOpen(SystemModule);
-    for (const char* name : {"preferences", "scanner"})
+    for (const char* name : {"preferences", "scanner", "systemSetup", "clearData"})
         m_actions[name]->setVisible(system);
     m_moduleActions[SystemModule]->setVisible(system);
     m_admin = true;
@@ -283,6 +304,46 @@ bool TMainForm::maySystem(const QString& what) {
     if (m_shell.mayOpen(SystemModule)) return true;
     m_prompter.message(tr("Нямате права за „%1“.").arg(what).toStdString());
     return false;
+}
+
+bool TMainForm::mayArchive(const QString& what) {
+    if (!m_shell.isLoggedIn()) {
+        m_prompter.message(
+            tr("„%1“ е за потребител с право „Архивиране“: влезте във фирмата от „Файл“, „Склад“.")
+                .arg(what)
+                .toStdString());
+        return false;
+    }
+    if (m_shell.user()->rights.has(UserRights::Archiving)) return true;
+    m_prompter.message(tr("Нямате права за „%1“.").arg(what).toStdString());
+    return false;
+}
+
+std::vector<ArchiveFirm> TMainForm::archiveFirms() const {
+    std::vector<ArchiveFirm> firms;
+    const auto names = m_shell.firmMenus();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const FirmData firm = m_shell.firmDataOf(static_cast<int>(i) + 1);
+        firms.push_back({names[i], m_shell.databaseOf(firm), firm.backupPath});
+    }
+    return firms;
+}
+
+void TMainForm::clearOperationalData() {
+    if (!maySystem(tr("Изчистване на оперативните данни"))) return;
+    if (!m_prompter.ask(
+            tr("Количествата на всички стоки стават 0; изтриват се доставките, фактурите за продажба, "
+               "боновете, отворените сметки и оборотите. Стоките, цените, заявките, ревизиите, "
+               "бракът и плащанията остават.\n%1")
+                .arg(QString::fromUtf8(EraseData::ClearQuestion))
+                .toStdString(),
+            tr("Потвърждение").toStdString()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restoreCursor;
+    EraseData::clearOperationalData(m_shell.data().trans());
 }
 
 void TMainForm::notYetAvailable(const QString& what) {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "backoffice/archive/core/ArchiveFirm.h"
 #include "backoffice/base/core/OrvaneShell.h"
 #include "backoffice/base/core/Prompter.h"
 #include "backoffice/shell/ui/StockWindows.h"
@@ -68,6 +70,11 @@ private:
     void showContents();
     // Whether the user may use what "Системни" guards; told when not.
     bool maySystem(const QString& what);
+    // Whether the user logged in holds "Архивиране"; told when not (and before a log-in).
+    bool mayArchive(const QString& what);
+    std::vector<ArchiveFirm> archiveFirms() const;
+    // Every stock quantity to zero and the documents of trade deleted, after a question.
+    void clearOperationalData();
 
     OrvaneShell& m_shell;
     Prompter& m_prompter;

@@ -396,9 +396,10 @@ TEST_F(TMainFormTest, AWrongPasswordIsSaidAndTypedAgain) {
 }
 
 TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystemRight) {
-    // A user of the nomenclature only: no "Системни", no "Предпочитания", no "Скенер".
+    // A user of the nomenclature only: no "Системни", no "Предпочитания", no "Скенер", no service dialog,
+    // no clearing of the data.
     ASSERT_TRUE(logIn("nom", "nom1"));
-    for (const char* name : {"module19", "preferences", "scanner"}) {
+    for (const char* name : {"module19", "preferences", "scanner", "systemSetup", "clearData"}) {
         ASSERT_NE(window.action(name), nullptr) << name;
         EXPECT_FALSE(window.action(name)->isVisible()) << name;
     }
@@ -408,7 +409,7 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string iniBefore = readIni();
-    for (const char* name : {"preferences", "scanner"}) {
+    for (const char* name : {"preferences", "scanner", "systemSetup", "clearData", "archive", "unarchive"}) {
         prompter.messages.clear();
         QString opened;
         QTimer::singleShot(0, [&opened] {
@@ -437,7 +438,7 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
     ASSERT_TRUE(system->isVisible());
     EXPECT_EQ(system->text(), "Системни");
     EXPECT_TRUE(window.menuBar()->actions().contains(system));
-    for (const char* name : {"preferences", "scanner"})
+    for (const char* name : {"preferences", "scanner", "systemSetup", "clearData"})
         EXPECT_TRUE(window.action(name)->isVisible()) << name;
     system->trigger();
     EXPECT_EQ(window.shownModule(), SystemModule);
@@ -450,4 +451,26 @@ TEST_F(TMainFormTest, SystemAndTheProgramWideSettingsAreOnlyForWhoHoldsTheSystem
     for (const char* tab : {"Отстъпки", "Потребители", "Оператори каси"})
         EXPECT_TRUE(shown.contains(tab)) << tab << " in " << shown.join(", ").toStdString();
     EXPECT_TRUE(prompter.messages.empty());
+
+    // The administrator holds "Архивиране" and "Системни": the archive dialogs and the service dialog open.
+    for (const auto& [name, title] :
+         {std::pair("archive", "Архивиране"), std::pair("unarchive", "Възстановаване"),
+          std::pair("systemSetup", "System setup")}) {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        window.action(name)->trigger();
+        EXPECT_EQ(opened.toStdString(), title);
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+
+    // Before a log-in the archive asks for one.
+    window.action("close")->trigger();
+    window.action("archive")->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find("влезте във фирмата"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "db/tool/BackupChecksum.h"
+#include "db/BackupChecksum.h"
 
 #include <array>
 #include <cerrno>
@@ -55,7 +55,7 @@ void write(const std::string& into, const std::string& backup, const std::string
 std::string problemWith(const std::string& backup) {
     const std::string sumFile = fileFor(backup);
     if (!std::filesystem::exists(sumFile))
-        return backup + " has no checksum beside it (" + sumFile + "); add --no-checksum to use it anyway";
+        return backup + " has no checksum beside it (" + sumFile + ")";
     std::ifstream in(sumFile);
     std::string expected;
     in >> expected;
