@@ -41,8 +41,7 @@ public: // the test picks the operations by member pointer
     int minutes = 0;
     Moment now() {
         ++minutes;
-        return {Date{2026, 1, 1}.addDays(minutes / (24 * 60)),
-                Time{minutes / 60 % 24, minutes % 60, 0, 0}};
+        return {Date{2026, 1, 1}.addDays(minutes / (24 * 60)), Time{minutes / 60 % 24, minutes % 60, 0, 0}};
     }
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); }
     Decimal amount(int maxUnits, int scale) { return Decimal::fromUnits(pick(1, maxUnits), scale); }
@@ -78,16 +77,16 @@ public: // the test picks the operations by member pointer
         std::set<int> used;
         for (int i = pick(1, 3); i > 0; --i)
             if (const int g = pick(1, Goods); used.insert(g).second)
-                lines.push_back({g, amount(20000, 3), pick(0, 9) == 0 ? Decimal() : amount(9000, 3),
-                                 pick(0, 49999)});
+                lines.push_back(
+                    {g, amount(20000, 3), pick(0, 9) == 0 ? Decimal() : amount(9000, 3), pick(0, 49999)});
         postDelivery(tr, ++deliveries, pick(1, Vendors), lines, m.date, m.time);
     }
 
     void toggleDelivery() {
-        if (!deliveries)
-            return;
+        if (!deliveries) return;
         const int count = pick(1, deliveries);
-        const int status = query1(tr, "select FLD_STATUS from TBL_IN where FLD_COUNT = ?", count).get<int>("FLD_STATUS");
+        const int status =
+            query1(tr, "select FLD_STATUS from TBL_IN where FLD_COUNT = ?", count).get<int>("FLD_STATUS");
         setDeliveryStatus(tr, count, status == 0 ? 1 : 0);
     }
 
@@ -108,21 +107,23 @@ public: // the test picks the operations by member pointer
             total += (l.second * prices.back()).rounded(3);
         }
         exec(tr,
-             "insert into TBL_SELL (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_PAYED, FLD_CLIENT, FLD_DATA, FLD_TIME, "
+             "insert into TBL_SELL (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_PAYED, FLD_CLIENT, FLD_DATA, "
+             "FLD_TIME, "
              "FLD_SUMA, FLD_TOTAL) values (?, 0, 3, 0, ?, ?, ?, ?, ?)",
              count, client, m.date, m.time, total, total);
         int rec = 0;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            exec(tr,
-                 "insert into TBL_SELLITEMS (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_REC_ID, FLD_DATA, FLD_TIME, "
-                 "FLD_CLIENT, FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_SUMA) values (?, 0, 3, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 count, ++rec, m.date, m.time, client, lines[i].first, lines[i].second, prices[i],
-                 (lines[i].second * prices[i]).rounded(3));
+            exec(
+                tr,
+                "insert into TBL_SELLITEMS (FLD_COUNT, FLD_STATUS, FLD_TYPE, FLD_REC_ID, FLD_DATA, FLD_TIME, "
+                "FLD_CLIENT, FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_SUMA) values (?, 0, 3, ?, ?, ?, ?, ?, ?, "
+                "?, ?)",
+                count, ++rec, m.date, m.time, client, lines[i].first, lines[i].second, prices[i],
+                (lines[i].second * prices[i]).rounded(3));
     }
 
     void toggleSale() {
-        if (!sales)
-            return;
+        if (!sales) return;
         const int count = pick(1, sales);
         const Row h = query1(tr, "select FLD_STATUS, FLD_DATA from TBL_SELL where FLD_COUNT = ?", count);
         const bool posted = h.get<int>("FLD_STATUS") == 0;
@@ -134,19 +135,22 @@ public: // the test picks the operations by member pointer
     void newScrap() {
         const Moment m = now();
         const int id = ++scraps;
-        exec(tr, "insert into TBL_SCRAP (FLD_ID, FLD_STATUS, FLD_DATA, FLD_TIME, FLD_NAME) values (?, 0, ?, ?, 'Брак')",
+        exec(tr,
+             "insert into TBL_SCRAP (FLD_ID, FLD_STATUS, FLD_DATA, FLD_TIME, FLD_NAME) values (?, 0, ?, ?, "
+             "'Брак')",
              id, m.date, m.time);
         exec(tr,
-             "insert into TBL_SCRITEM (FLD_ID, FLD_STATUS, FLD_STOCK_ID, FLD_REC_ID, FLD_DATA, FLD_TIME, FLD_QUAN) "
+             "insert into TBL_SCRITEM (FLD_ID, FLD_STATUS, FLD_STOCK_ID, FLD_REC_ID, FLD_DATA, FLD_TIME, "
+             "FLD_QUAN) "
              "values (?, 0, ?, ?, ?, ?, ?)",
              id, pick(1, Goods), pick(0, 49999), m.date, m.time, amount(2000, 3));
     }
 
     void toggleScrap() {
-        if (!scraps)
-            return;
+        if (!scraps) return;
         const int id = pick(1, scraps);
-        const int status = query1(tr, "select FLD_STATUS from TBL_SCRAP where FLD_ID = ?", id).get<int>("FLD_STATUS");
+        const int status =
+            query1(tr, "select FLD_STATUS from TBL_SCRAP where FLD_ID = ?", id).get<int>("FLD_STATUS");
         exec(tr, "update TBL_SCRAP set FLD_STATUS = ? where FLD_ID = ?", status == 0 ? 1 : 0, id);
         exec(tr, "update TBL_SCRITEM set FLD_STATUS = ? where FLD_ID = ?", status == 0 ? 1 : 0, id);
     }
@@ -155,30 +159,35 @@ public: // the test picks the operations by member pointer
     void newCount() {
         const Moment m = now();
         const int id = ++counts;
-        exec(tr, "insert into TBL_REVISION (FLD_ID, FLD_NAME, FLD_STATUS, FLD_DATA, FLD_TIME) values (?, ?, 2, ?, ?)", id,
-             "Ревизия " + std::to_string(id), m.date, m.time);
+        exec(tr,
+             "insert into TBL_REVISION (FLD_ID, FLD_NAME, FLD_STATUS, FLD_DATA, FLD_TIME) values (?, ?, 2, "
+             "?, ?)",
+             id, "Ревизия " + std::to_string(id), m.date, m.time);
         for (int g = pick(1, 4); g <= Goods; g += pick(2, 5)) {
-            const Decimal onRecord = query1(tr, "select FLD_QUAN from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", g)
-                                         .get<Decimal>("FLD_QUAN");
+            const Decimal onRecord =
+                query1(tr, "select FLD_QUAN from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", g)
+                    .get<Decimal>("FLD_QUAN");
             exec(tr,
-                 "insert into TBL_REVITEMS (FLD_ID, FLD_STATUS, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, FLD_CALC_QUAN, "
+                 "insert into TBL_REVITEMS (FLD_ID, FLD_STATUS, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, "
+                 "FLD_CALC_QUAN, "
                  "FLD_RES_QUAN) values (?, 2, ?, ?, ?, 0, ?)",
                  id, m.date, g, onRecord, -onRecord);
             const Decimal counted = amount(30000, 3);
-            exec(tr, "update TBL_REVITEMS set FLD_CALC_QUAN = ?, FLD_RES_QUAN = ? where FLD_ID = ? and FLD_STOCK_ID = ?",
+            exec(tr,
+                 "update TBL_REVITEMS set FLD_CALC_QUAN = ?, FLD_RES_QUAN = ? where FLD_ID = ? and "
+                 "FLD_STOCK_ID = ?",
                  counted, counted - onRecord, id, g);
         }
         exec(tr, "update TBL_REVISION set FLD_STATUS = 0 where FLD_ID = ?", id);
     }
 
     void toggleCount() {
-        if (!counts)
-            return;
+        if (!counts) return;
         const int id = pick(1, counts);
-        const int status = query1(tr, "select FLD_STATUS from TBL_REVISION where FLD_ID = ?", id).get<int>("FLD_STATUS");
+        const int status =
+            query1(tr, "select FLD_STATUS from TBL_REVISION where FLD_ID = ?", id).get<int>("FLD_STATUS");
         exec(tr, "update TBL_REVISION set FLD_STATUS = ? where FLD_ID = ?", status == 0 ? 1 : 0, id);
-        if (status == 0)
-            exec(tr, "update TBL_REVITEMS set FLD_STATUS = 1 where FLD_ID = ?", id);
+        if (status == 0) exec(tr, "update TBL_REVITEMS set FLD_STATUS = 1 where FLD_ID = ?", id);
     }
 
     void newBill() {
@@ -196,8 +205,7 @@ public: // the test picks the operations by member pointer
     }
 
     void toggleBill() {
-        if (!bills)
-            return;
+        if (!bills) return;
         const int bon = pick(1, bills);
         const Row b = query1(tr, "select FLD_STATUS, FLD_DATA from TBL_BON where FLD_BON = ?", bon);
         setBillStatus(tr, bon, b.get<Date>("FLD_DATA"), b.get<int>("FLD_STATUS") == 0 ? 1 : 0);
@@ -206,33 +214,34 @@ public: // the test picks the operations by member pointer
     // A payment of part or all of what a document still owes; the proposal is rounded to cents.
     void newPayment() {
         const int type = pick(0, 1);
-        const char* docs = type == 0 ? "select FLD_COUNT, FLD_TYPE, FLD_DATA, FLD_TOTAL, FLD_PAY_SUMA from TBL_IN "
-                                       "where FLD_PAYED = 0 and FLD_STATUS = 0"
-                                     : "select FLD_COUNT, FLD_TYPE, FLD_DATA, FLD_TOTAL, FLD_PAY_SUMA from TBL_SELL "
-                                       "where FLD_PAYED = 0";
+        const char* docs =
+            type == 0 ? "select FLD_COUNT, FLD_TYPE, FLD_DATA, FLD_TOTAL, FLD_PAY_SUMA from TBL_IN "
+                        "where FLD_PAYED = 0 and FLD_STATUS = 0"
+                      : "select FLD_COUNT, FLD_TYPE, FLD_DATA, FLD_TOTAL, FLD_PAY_SUMA from TBL_SELL "
+                        "where FLD_PAYED = 0";
         const auto open = rows(docs);
-        if (open.empty())
-            return;
+        if (open.empty()) return;
         const Row& doc = open[static_cast<std::size_t>(pick(0, static_cast<int>(open.size()) - 1))];
         const Decimal owed = (doc.get<Decimal>("FLD_TOTAL") - doc.get<Decimal>("FLD_PAY_SUMA")).rounded(2);
-        if (owed.isNegative() || owed.isZero())
-            return;
+        if (owed.isNegative() || owed.isZero()) return;
         const Decimal pay = pick(0, 1) ? owed : Decimal::divide(owed, Decimal::fromInt(2), 2);
         const Moment m = now();
         const int id = ++payments;
-        exec(tr, "insert into TBL_PAY (FLD_ID, FLD_TYPE, FLD_STATUS, FLD_DATA, FLD_TIME, FLD_PAYSUMA) "
-                 "values (?, ?, 0, ?, ?, ?)",
-             id, type, m.date, m.time, pay);
         exec(tr,
-             "insert into TBL_PAYITEMS (FLD_STATUS, FLD_TYPE, FLD_DATA, FLD_TIME, FLD_DOC_TYPE, FLD_DOC_SUMA, "
-             "FLD_FORPAY, FLD_PAYSUMA, FLD_DOC_COUNT, FLD_ID, FLD_DOC_DATA) values (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             type, m.date, m.time, doc.get<int>("FLD_TYPE"), doc.get<Decimal>("FLD_TOTAL"), pay,
-             doc.get<Decimal>("FLD_PAY_SUMA"), doc.get<Decimal>("FLD_COUNT"), id, doc.get<Date>("FLD_DATA"));
+             "insert into TBL_PAY (FLD_ID, FLD_TYPE, FLD_STATUS, FLD_DATA, FLD_TIME, FLD_PAYSUMA) "
+             "values (?, ?, 0, ?, ?, ?)",
+             id, type, m.date, m.time, pay);
+        exec(
+            tr,
+            "insert into TBL_PAYITEMS (FLD_STATUS, FLD_TYPE, FLD_DATA, FLD_TIME, FLD_DOC_TYPE, FLD_DOC_SUMA, "
+            "FLD_FORPAY, FLD_PAYSUMA, FLD_DOC_COUNT, FLD_ID, FLD_DOC_DATA) values (0, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?)",
+            type, m.date, m.time, doc.get<int>("FLD_TYPE"), doc.get<Decimal>("FLD_TOTAL"), pay,
+            doc.get<Decimal>("FLD_PAY_SUMA"), doc.get<Decimal>("FLD_COUNT"), id, doc.get<Date>("FLD_DATA"));
     }
 
     void togglePayment() {
-        if (!payments)
-            return;
+        if (!payments) return;
         const int id = pick(1, payments);
         const Row p = query1(tr, "select FLD_STATUS, FLD_TYPE from TBL_PAY where FLD_ID = ?", id);
         const int status = p.get<int>("FLD_STATUS") == 0 ? 1 : 0;
@@ -251,8 +260,9 @@ public: // the test picks the operations by member pointer
 
     // Components of `quan` portions of a recipe, followed down through recipes inside it.
     void leaves(int recipe, const Decimal& quan, std::map<int, Decimal>& out) {
-        const Decimal base = query1(tr, "select FLD_BASE from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 1", recipe)
-                                 .get<Decimal>("FLD_BASE");
+        const Decimal base =
+            query1(tr, "select FLD_BASE from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 1", recipe)
+                .get<Decimal>("FLD_BASE");
         for (const auto& c : rows("select FLD_STOCK_ID, FLD_QUAN from TBL_STOCKITEMS where FLD_ID = " +
                                   std::to_string(recipe))) {
             const int id = c.get<int>("FLD_STOCK_ID");
@@ -268,12 +278,10 @@ public: // the test picks the operations by member pointer
         const bool dish = stock == Dishes[0] || stock == Dishes[1];
         auto mark = [&](Key k, const Decimal& q) {
             books[k].squan += q.rounded(3);
-            if (!books[k].lastSale || *books[k].lastSale < m)
-                books[k].lastSale = m;
+            if (!books[k].lastSale || *books[k].lastSale < m) books[k].lastSale = m;
         };
         mark({stock, dish ? 1 : 0}, quan);
-        if (!dish)
-            return;
+        if (!dish) return;
         std::map<int, Decimal> parts;
         leaves(stock, quan, parts);
         for (const auto& [id, q] : parts)
@@ -282,8 +290,9 @@ public: // the test picks the operations by member pointer
 
     std::map<Key, Books> referenceBooks() {
         std::map<Key, Books> books;
-        for (const auto& l : rows("select i.* from TBL_INITEMS i join TBL_IN h on h.FLD_COUNT = i.FLD_COUNT and "
-                                  "h.FLD_TYPE = i.FLD_TYPE where h.FLD_STATUS = 0 and i.FLD_STATUS = 0")) {
+        for (const auto& l :
+             rows("select i.* from TBL_INITEMS i join TBL_IN h on h.FLD_COUNT = i.FLD_COUNT and "
+                  "h.FLD_TYPE = i.FLD_TYPE where h.FLD_STATUS = 0 and i.FLD_STATUS = 0")) {
             Books& b = books[{l.get<int>("FLD_STOCK_ID"), 0}];
             const Decimal q = l.get<Decimal>("FLD_QUAN"), p = l.get<Decimal>("FLD_DOST_PR");
             const Moment m{l.get<Date>("FLD_DATA"), l.get<Time>("FLD_TIME")};
@@ -294,13 +303,15 @@ public: // the test picks the operations by member pointer
                 b.lastPrice = p;
             }
         }
-        for (const auto& l : rows("select i.* from TBL_SELLITEMS i join TBL_SELL h on h.FLD_COUNT = i.FLD_COUNT and "
-                                  "h.FLD_TYPE = i.FLD_TYPE and h.FLD_DATA = i.FLD_DATA "
-                                  "where h.FLD_STATUS = 0 and i.FLD_STATUS = 0"))
+        for (const auto& l :
+             rows("select i.* from TBL_SELLITEMS i join TBL_SELL h on h.FLD_COUNT = i.FLD_COUNT and "
+                  "h.FLD_TYPE = i.FLD_TYPE and h.FLD_DATA = i.FLD_DATA "
+                  "where h.FLD_STATUS = 0 and i.FLD_STATUS = 0"))
             sold(books, l.get<int>("FLD_STOCK_ID"), l.get<Decimal>("FLD_QUAN"),
                  {l.get<Date>("FLD_DATA"), l.get<Time>("FLD_TIME")});
-        for (const auto& l : rows("select i.* from TBL_BONITEMS i join TBL_BON h on h.FLD_BON = i.FLD_BON and "
-                                  "h.FLD_DATA = i.FLD_DATA where h.FLD_STATUS = 0"))
+        for (const auto& l :
+             rows("select i.* from TBL_BONITEMS i join TBL_BON h on h.FLD_BON = i.FLD_BON and "
+                  "h.FLD_DATA = i.FLD_DATA where h.FLD_STATUS = 0"))
             sold(books, l.get<int>("FLD_STOCK_ID"), l.get<Decimal>("FLD_QUAN"),
                  {l.get<Date>("FLD_DATA"), l.get<Time>("FLD_TIME")});
         for (const auto& l : rows("select i.* from TBL_REVITEMS i join TBL_REVISION h on h.FLD_ID = i.FLD_ID "
@@ -311,15 +322,74 @@ public: // the test picks the operations by member pointer
             books[{l.get<int>("FLD_STOCK_ID"), 0}].scrquan += l.get<Decimal>("FLD_QUAN");
         return books;
     }
+
+    // Every stock row's running columns against the reference.
+    void expectStockEqualsReference() {
+        const auto books = referenceBooks();
+        for (const auto& s : rows("select * from TBL_STOKI")) {
+            const Key key{s.get<int>("FLD_ID"), s.get<int>("FLD_RECIPE")};
+            SCOPED_TRACE("stock item " + std::to_string(key.first) + "/" + std::to_string(key.second));
+            const Books b = books.count(key) ? books.at(key) : Books{};
+            const Decimal bquan = s.get<Decimal>("FLD_BQUAN"), bsuma = s.get<Decimal>("FLD_BSUMA");
+            EXPECT_EQ(s.get<Decimal>("FLD_DQUAN"), b.dquan);
+            EXPECT_EQ(s.get<Decimal>("FLD_SQUAN"), b.squan);
+            EXPECT_EQ(s.get<Decimal>("FLD_RQUAN"), b.rquan);
+            EXPECT_EQ(s.get<Decimal>("FLD_SCRQUAN"), b.scrquan);
+            if (key.second == 0) {
+                EXPECT_EQ(s.get<Decimal>("FLD_QUAN"), bquan + b.dquan - b.squan + b.rquan - b.scrquan);
+            }
+            const Decimal units = bquan + b.dquan;
+            EXPECT_EQ(s.get<Decimal>("FLD_AVR_PRICE"), units.isNegative() || units.isZero()
+                                                           ? Decimal()
+                                                           : Decimal::divide(bsuma + b.dvalue, units, 3));
+            EXPECT_EQ(s.get<Decimal>("FLD_DOST_PR"),
+                      b.lastDelivery ? b.lastPrice
+                                     : (key.first % 2 && key.second == 0 ? dec("2.5") : Decimal()));
+            EXPECT_EQ(s.opt<Date>("FLD_DOST_DATE"),
+                      b.lastDelivery ? std::optional(b.lastDelivery->date) : std::nullopt);
+            EXPECT_EQ(s.opt<Date>("FLD_SELL_DATE"),
+                      b.lastSale ? std::optional(b.lastSale->date) : std::nullopt);
+            EXPECT_EQ(s.opt<Time>("FLD_SELL_TIME"),
+                      b.lastSale ? std::optional(b.lastSale->time) : std::nullopt);
+        }
+    }
+
+    // A goods item's quantity as the reference computes it, without what the count `leaveOut` booked.
+    Decimal referenceQuantity(int stock, int leaveOut) {
+        const Books b = referenceBooks()[{stock, 0}];
+        const Decimal own =
+            query1(
+                tr,
+                "select coalesce(sum(i.FLD_RES_QUAN), 0) as OWN from TBL_REVITEMS i join TBL_REVISION h on "
+                "h.FLD_ID = i.FLD_ID where h.FLD_STATUS = 0 and i.FLD_ID = ? and i.FLD_STOCK_ID = ?",
+                leaveOut, stock)
+                .get<Decimal>("OWN");
+        return query1(tr, "select FLD_BQUAN from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", stock)
+                   .get<Decimal>("FLD_BQUAN") +
+               b.dquan - b.squan + b.rquan - b.scrquan - own;
+    }
+
+    // One of the register's and the back office's everyday operations, committed.
+    void someOperation() {
+        using Op = void (BooksRandomTest::*)();
+        static constexpr Op ops[] = {
+            &BooksRandomTest::newDelivery, &BooksRandomTest::toggleDelivery, &BooksRandomTest::newScrap,
+            &BooksRandomTest::toggleScrap, &BooksRandomTest::newSale,        &BooksRandomTest::newBill,
+            &BooksRandomTest::newBill,     &BooksRandomTest::newBill,        &BooksRandomTest::toggleBill};
+        (this->*ops[pick(0, static_cast<int>(std::size(ops)) - 1)])();
+        tr.commitRetaining();
+    }
 };
 
 TEST_F(BooksRandomTest, BooksEqualTheReferenceAfterThousandsOfOperations) {
     using Op = void (BooksRandomTest::*)();
     const std::pair<Op, int> ops[] = {
-        {&BooksRandomTest::newDelivery, 14}, {&BooksRandomTest::toggleDelivery, 8}, {&BooksRandomTest::newSale, 8},
-        {&BooksRandomTest::toggleSale, 5},   {&BooksRandomTest::newScrap, 4},       {&BooksRandomTest::toggleScrap, 3},
-        {&BooksRandomTest::newCount, 1},     {&BooksRandomTest::toggleCount, 2},    {&BooksRandomTest::newBill, 30},
-        {&BooksRandomTest::toggleBill, 8},   {&BooksRandomTest::newPayment, 8},     {&BooksRandomTest::togglePayment, 5},
+        {&BooksRandomTest::newDelivery, 14}, {&BooksRandomTest::toggleDelivery, 8},
+        {&BooksRandomTest::newSale, 8},      {&BooksRandomTest::toggleSale, 5},
+        {&BooksRandomTest::newScrap, 4},     {&BooksRandomTest::toggleScrap, 3},
+        {&BooksRandomTest::newCount, 1},     {&BooksRandomTest::toggleCount, 2},
+        {&BooksRandomTest::newBill, 30},     {&BooksRandomTest::toggleBill, 8},
+        {&BooksRandomTest::newPayment, 8},   {&BooksRandomTest::togglePayment, 5},
     };
     int weights = 0;
     for (const auto& o : ops)
@@ -338,43 +408,22 @@ TEST_F(BooksRandomTest, BooksEqualTheReferenceAfterThousandsOfOperations) {
                 }
             }
         }
-        if (step % 100 == 0)
-            tr.commitRetaining();
+        if (step % 100 == 0) tr.commitRetaining();
     }
     tr.commit();
     EXPECT_GT(dayClosings, 10);
 
     // Stock items.
-    const auto books = referenceBooks();
-    for (const auto& s : rows("select * from TBL_STOKI")) {
-        const Key key{s.get<int>("FLD_ID"), s.get<int>("FLD_RECIPE")};
-        SCOPED_TRACE("stock item " + std::to_string(key.first) + "/" + std::to_string(key.second));
-        const Books b = books.count(key) ? books.at(key) : Books{};
-        const Decimal bquan = s.get<Decimal>("FLD_BQUAN"), bsuma = s.get<Decimal>("FLD_BSUMA");
-        EXPECT_EQ(s.get<Decimal>("FLD_DQUAN"), b.dquan);
-        EXPECT_EQ(s.get<Decimal>("FLD_SQUAN"), b.squan);
-        EXPECT_EQ(s.get<Decimal>("FLD_RQUAN"), b.rquan);
-        EXPECT_EQ(s.get<Decimal>("FLD_SCRQUAN"), b.scrquan);
-        if (key.second == 0)
-            EXPECT_EQ(s.get<Decimal>("FLD_QUAN"), bquan + b.dquan - b.squan + b.rquan - b.scrquan);
-        const Decimal units = bquan + b.dquan;
-        EXPECT_EQ(s.get<Decimal>("FLD_AVR_PRICE"),
-                  units.isNegative() || units.isZero() ? Decimal() : Decimal::divide(bsuma + b.dvalue, units, 3));
-        EXPECT_EQ(s.get<Decimal>("FLD_DOST_PR"),
-                  b.lastDelivery ? b.lastPrice : (key.first % 2 && key.second == 0 ? dec("2.5") : Decimal()));
-        EXPECT_EQ(s.opt<Date>("FLD_DOST_DATE"), b.lastDelivery ? std::optional(b.lastDelivery->date) : std::nullopt);
-        EXPECT_EQ(s.opt<Date>("FLD_SELL_DATE"), b.lastSale ? std::optional(b.lastSale->date) : std::nullopt);
-        EXPECT_EQ(s.opt<Time>("FLD_SELL_TIME"), b.lastSale ? std::optional(b.lastSale->time) : std::nullopt);
-    }
+    expectStockEqualsReference();
 
     // Vendor prices: the latest priced delivery of each item from each vendor that still counts.
     std::map<Key, std::pair<Moment, Decimal>> vprice;
-    for (const auto& l : rows("select i.* from TBL_INITEMS i join TBL_IN h on h.FLD_COUNT = i.FLD_COUNT and "
-                              "h.FLD_TYPE = i.FLD_TYPE where h.FLD_STATUS = 0 and i.FLD_STATUS = 0 and i.FLD_DOST_PR > 0")) {
+    for (const auto& l :
+         rows("select i.* from TBL_INITEMS i join TBL_IN h on h.FLD_COUNT = i.FLD_COUNT and "
+              "h.FLD_TYPE = i.FLD_TYPE where h.FLD_STATUS = 0 and i.FLD_STATUS = 0 and i.FLD_DOST_PR > 0")) {
         const Key k{l.get<int>("FLD_STOCK_ID"), l.get<int>("FLD_DOST")};
         const Moment m{l.get<Date>("FLD_DATA"), l.get<Time>("FLD_TIME")};
-        if (!vprice.count(k) || vprice[k].first < m)
-            vprice[k] = {m, l.get<Decimal>("FLD_DOST_PR")};
+        if (!vprice.count(k) || vprice[k].first < m) vprice[k] = {m, l.get<Decimal>("FLD_DOST_PR")};
     }
     std::map<Key, std::pair<Moment, Decimal>> stored;
     for (const auto& v : rows("select * from TBL_VPRICE"))
@@ -415,10 +464,92 @@ TEST_F(BooksRandomTest, BooksEqualTheReferenceAfterThousandsOfOperations) {
         EXPECT_EQ(o.get<int>("FLD_NULL"), period == current ? 0 : 1);
         EXPECT_EQ(o.get<int>("FLD_ID"), period == current ? 0 : period);
         if (!o.get<Decimal>("FLD_SUMA").isZero() || !o.get<Decimal>("FLD_TOTAL").isZero())
-            kept[{period, o.get<int>("FLD_USER")}] = {o.get<Decimal>("FLD_SUMA"), o.get<Decimal>("FLD_TOTAL")};
+            kept[{period, o.get<int>("FLD_USER")}] = {o.get<Decimal>("FLD_SUMA"),
+                                                      o.get<Decimal>("FLD_TOTAL")};
     }
-    std::erase_if(turnover, [](const auto& t) { return t.second.first.isZero() && t.second.second.isZero(); });
+    std::erase_if(turnover,
+                  [](const auto& t) { return t.second.first.isZero() && t.second.second.isZero(); });
     EXPECT_EQ(kept, turnover);
+}
+
+// A count taken on a second connection while this one keeps booking bills, deliveries and scrap
+// between the snapshot, the counts and the close: each item ends at what was counted plus what
+// was booked after its count was typed; an item never typed, at nothing plus what was booked
+// after the snapshot.
+TEST_F(BooksRandomTest, ACountClosedWhileSellingKeepsTheSalesAfterEachCount) {
+    for (int i = 0; i < 80; ++i)
+        someOperation();
+
+    db::Database office = file.connect();
+    Transaction counting{office};
+    constexpr int Count = 900;
+    const Moment start = now();
+    exec(counting,
+         "insert into TBL_REVISION (FLD_ID, FLD_NAME, FLD_STATUS, FLD_DATA, FLD_DATA_END, FLD_TIME) "
+         "values (?, 'Склад', 2, ?, ?, ?)",
+         Count, start.date, start.date, start.time);
+    std::map<int, Decimal> snapshot;
+    for (int g = 1; g <= Goods; ++g) {
+        snapshot[g] =
+            query1(counting, "select FLD_QUAN from TBL_STOKI where FLD_ID = ? and FLD_RECIPE = 0", g)
+                .get<Decimal>("FLD_QUAN");
+        exec(counting,
+             "insert into TBL_REVITEMS (FLD_ID, FLD_STATUS, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, FLD_CALC_QUAN, "
+             "FLD_RES_QUAN) values (?, 2, ?, ?, ?, 0, ?)",
+             Count, start.date, g, snapshot[g], -snapshot[g]);
+    }
+    counting.commitRetaining();
+
+    // Counted in passes, some items twice, two never; the books of each item at its last count.
+    std::map<int, std::pair<Decimal, Decimal>> counted; // item -> counted, books when typed
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int g = 1; g <= Goods - 2; ++g) {
+            if (pass == 1 && g % 3) continue;
+            for (int i = pick(0, 3); i > 0; --i)
+                someOperation();
+            const Decimal quan = amount(30000, 3);
+            // The program writes the difference against the snapshot it shows.
+            exec(counting,
+                 "update TBL_REVITEMS set FLD_CALC_QUAN = ?, FLD_RES_QUAN = ? where FLD_ID = ? and "
+                 "FLD_STOCK_ID = ?",
+                 quan, quan - snapshot[g], Count, g);
+            counting.commitRetaining();
+            counted[g] = {quan, referenceQuantity(g, Count)};
+        }
+    }
+    for (int i = 0; i < 20; ++i)
+        someOperation();
+    exec(counting, "update TBL_REVISION set FLD_STATUS = 0 where FLD_ID = ?", Count);
+    counting.commitRetaining();
+    for (int i = 0; i < 20; ++i)
+        someOperation();
+
+    auto expectTheRule = [&] {
+        for (int g = 1; g <= Goods; ++g) {
+            SCOPED_TRACE("goods " + std::to_string(g));
+            const Decimal quan = stock(tr, g).quan;
+            const Decimal without = referenceQuantity(g, Count);
+            if (counted.count(g))
+                EXPECT_EQ(quan, counted[g].first + (without - counted[g].second));
+            else
+                EXPECT_EQ(quan, without - snapshot[g]);
+        }
+    };
+    expectTheRule();
+    expectStockEqualsReference();
+
+    // Annulled, the count leaves the books; closed again, the same rule holds.
+    exec(counting, "update TBL_REVISION set FLD_STATUS = 1 where FLD_ID = ?", Count);
+    exec(counting, "update TBL_REVITEMS set FLD_STATUS = 1 where FLD_ID = ?", Count);
+    counting.commitRetaining();
+    for (int g = 1; g <= Goods; ++g)
+        EXPECT_EQ(stock(tr, g).quan, referenceQuantity(g, Count));
+    for (int i = 0; i < 10; ++i)
+        someOperation();
+    exec(counting, "update TBL_REVISION set FLD_STATUS = 0 where FLD_ID = ?", Count);
+    counting.commit();
+    expectTheRule();
+    expectStockEqualsReference();
 }
 
 } // namespace
