@@ -27,13 +27,16 @@ const char* const StatusText =
     "iif(r.FLD_STATUS = 0, 'Н', iif(r.FLD_STATUS = 1, 'А', iif(r.FLD_STATUS = 2, 'Д', "
     "'err'))) as STATUS_TEXT";
 
+// The keys the list module opens a row's document by: its number and a kind (counts have none).
+const char* const ListKeys = "r.FLD_ID as FLD_COUNT, cast(0 as smallint) as FLD_TYPE";
+
 } // namespace
 
 ListQuery countDocuments(const common::Date& from, const common::Date& to, const CountFilter& filter) {
     const db::SqlFilter where = conditions(from, to, filter, false);
     ListQuery q;
-    q.select = std::string("select r.*, ") + StatusText + " from TBL_REVISION r" + where.where() +
-               " order by r.FLD_ID, r.FLD_DATA";
+    q.select = std::string("select r.*, ") + StatusText + ", " + ListKeys + " from TBL_REVISION r" +
+               where.where() + " order by r.FLD_ID, r.FLD_DATA";
     q.sums = "select sum(r.FLD_SUMA_DOST) as S1, sum(r.FLD_SUMA_SELL) as S2, cast(0 as numeric(18,3)) as S3 "
              "from TBL_REVISION r" +
              where.where();
@@ -53,7 +56,7 @@ ListQuery countLines(const common::Date& from, const common::Date& to, const Cou
                     "cast(r.FLD_RES_QUAN * r.FLD_SELL_PR as numeric(18,3)) as VALUE_SELL, "
                     "s.FLD_NAME as S_NAME, s.FLD_PLU as S_PLU, s.FLD_SUBGROUP as S_SUBGROUP, "
                     "s.FLD_GROUP as S_GROUP, s.FLD_MEASURE as S_MEASURE, ") +
-        StatusText + joins + where.where() + " order by r.FLD_ID, r.FLD_DATA";
+        StatusText + ", " + ListKeys + joins + where.where() + " order by r.FLD_ID, r.FLD_DATA";
     q.sums =
         "select sum(r.FLD_RES_QUAN) as S1, sum(cast(r.FLD_RES_QUAN * r.FLD_DOST_PR as numeric(18,3))) as S2, "
         "sum(cast(r.FLD_RES_QUAN * r.FLD_SELL_PR as numeric(18,3))) as S3" +

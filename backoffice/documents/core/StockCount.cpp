@@ -107,6 +107,12 @@ std::optional<StockCount> StockCount::load(db::Transaction& tr, int id) {
     return count;
 }
 
+std::string StockCount::operatorName(db::Transaction& tr) const {
+    const auto row =
+        db::query01(tr, "select FLD_NAME from TBL_USERS where FLD_ID = ? and FLD_TYPE = 0", m_header.user);
+    return row ? row->opt<std::string>("FLD_NAME").value_or("") : std::string();
+}
+
 void StockCount::reloadLine(db::Transaction& tr, std::size_t line) {
     const auto r = db::query01(tr, std::string(LineColumns) + "where i.FLD_ID = ? and i.FLD_STOCK_ID = ?",
                                m_header.id, m_lines[line].stockId);

@@ -69,6 +69,8 @@ public:
     static std::optional<StockCount> load(db::Transaction& tr, int id);
 
     const CountHeader& header() const { return m_header; }
+    // The back-office user who started it ("Оператор"); empty when unknown.
+    std::string operatorName(db::Transaction& tr) const;
     const std::vector<CountLine>& lines() const { return m_lines; }
 
     // Counts may be typed while the count is open or annulled; a closed count is read-only until annulled.
