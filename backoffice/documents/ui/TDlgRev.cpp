@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,9 @@ TDlgRev::TDlgRev(const ModuleContext& context, QWidget* parent)
     m_cancel->setObjectName("cancel");
     for (QPushButton* b : {m_save, m_undo, m_print, m_cancel})
         b->setAutoDefault(false);
+    // The keys of the document editors: F2 closes the count, F8 annuls it.
+    m_save->setShortcut(QKeySequence(Qt::Key_F2));
+    m_undo->setShortcut(QKeySequence(Qt::Key_F8));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {m_save, m_undo, m_print, m_cancel})
