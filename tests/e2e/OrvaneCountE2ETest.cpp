@@ -39,11 +39,19 @@ TEST(OrvaneE2E, AStockCountOfOneGroupIsTypedAndClosedFromTheKeyboard) {
         << orvane.log();
     ASSERT_TRUE(orvane.logIn("admin", "admin")) << "the log-in did not close\n" << orvane.log();
 
-    // "Операции", three entries along the menu bar from "Файл": its fifth entry is "Ревизия"; F4 there asks
-    // for a new count's selection.
-    const auto selection = display.pressUntilFocused({"Escape", "alt+Cyrillic_ef", "Right", "Right", "Right",
-                                                      "Down", "Down", "Down", "Down", "Return", "Tab", "F4"},
-                                                     "^Нова ревизия$");
+    // "Операции", three entries along the menu bar from "Файл", opens on its first entry; four down is
+    // "Ревизия". Once its list is shown, F4 there asks for a new count's selection.
+    // A letter the keymap lacks may be lost at its first press (see pressUntilFocused): the way is tried
+    // again.
+    std::optional<std::string> selection;
+    for (int attempt = 0; attempt < 5 && !selection; ++attempt) {
+        display.focus(*window);
+        for (const char* key : {"Escape", "alt+Cyrillic_ef", "Right", "Right", "Right", "Down", "Down",
+                                "Down", "Down", "Return"})
+            display.press(key);
+        display.focus(*window); // the list shown takes the keyboard from the menu
+        selection = display.pressUntilFocused({"Tab", "F4"}, "^Нова ревизия$", 1);
+    }
     ASSERT_TRUE(selection) << "\"Ревизия\", F4 showed no selection\n" << orvane.log();
     display.type("Склад"); // the name, where the dialog starts
     for (int i = 0; i < 5; ++i)

@@ -65,6 +65,7 @@ TDlgRev::TDlgRev(const ModuleContext& context, QWidget* parent)
     m_number->setObjectName("number");
     m_number->setReadOnly(true);
     m_date = new QDateEdit;
+    m_date->setDisplayFormat(QString::fromStdString(m_context.settings.dataFormat));
     m_date->setEnabled(false);
     m_time = new QTimeEdit;
     m_time->setEnabled(false);
