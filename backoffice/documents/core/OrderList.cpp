@@ -26,6 +26,22 @@ std::string cashOrderTypeText(int type) {
     return type == 0 ? "приходен" : type == 1 ? "разходен" : "err";
 }
 
+std::optional<CashOrder> cashOrder(db::Transaction& tr, int id, const common::Date& date) {
+    const auto r = db::query01(tr, "select * from TBL_ORDER where FLD_ID = ? and FLD_DATA = ?", id, date);
+    if (!r) return std::nullopt;
+    CashOrder o;
+    o.type = r->opt<int>("FLD_TYPE").value_or(0);
+    o.date = r->get<common::Date>("FLD_DATA");
+    o.time = r->opt<common::Time>("FLD_TIME").value_or(common::Time());
+    o.contractor = r->opt<std::string>("FLD_CONTR").value_or("");
+    o.reason = r->opt<std::string>("FLD_REASON").value_or("");
+    o.civilNumber = r->opt<std::string>("FLD_VATNUM").value_or("");
+    o.idCard = r->opt<std::string>("FLD_BULSTAT").value_or("");
+    o.suma = r->opt<common::Decimal>("FLD_SUMA").value_or(common::Decimal());
+    o.user = r->opt<int>("FLD_USER").value_or(0);
+    return o;
+}
+
 int saveCashOrder(UnitOfWork& work, const CashOrder& o) {
     return work.write([&] {
         db::Transaction& tr = work.transaction();

@@ -30,6 +30,8 @@ struct CashOrder {
     common::Decimal suma;
     int user = 0;
 };
+// A saved voucher by number and date; none when there is no such row.
+std::optional<CashOrder> cashOrder(db::Transaction& tr, int id, const common::Date& date);
 // Saves it with the next ORDER_ID_GEN number (currency 100, status 0) and returns the number.
 int saveCashOrder(UnitOfWork& work, const CashOrder& order);
 
