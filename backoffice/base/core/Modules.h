@@ -21,6 +21,7 @@ inline constexpr int DeliveriesModule = 2;
 inline constexpr int DeliveryInvoicesModule = 3;
 inline constexpr int CountsModule = 7;
 inline constexpr int CashOrdersModule = 13;
+inline constexpr int TableOrdersModule = 18;
 inline constexpr int MenuModule = 17;
 inline constexpr int NomenclatureModule = 10;
 inline constexpr int SystemModule = 19; // also keeps the document kinds and the users

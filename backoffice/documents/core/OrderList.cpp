@@ -100,4 +100,31 @@ ListQuery tableOrderItems(const common::Timestamp& from, const common::Timestamp
     return q;
 }
 
+std::optional<TableOrder> tableOrder(db::Transaction& tr, int id) {
+    const auto h = db::query01(tr, "select * from TBL_RORDER where FLD_ID = ?", id);
+    if (!h) return std::nullopt;
+    TableOrder o;
+    o.id = id;
+    o.date = h->opt<common::Date>("FLD_DATA").value_or(common::Date());
+    o.time = h->opt<common::Time>("FLD_TIME").value_or(common::Time());
+    o.table = h->opt<int>("FLD_TABLE").value_or(0);
+    o.client = h->opt<int>("FLD_CLIENT").value_or(0);
+    o.bill = h->opt<int>("FLD_BON_ID").value_or(0);
+    db::Statement st(
+        tr, "select r.FLD_QUAN, r.FLD_PRICE, r.FLD_TOTAL, s.FLD_PLU, s.FLD_NAME from TBL_RORDERITEMS r "
+            "left join TBL_STOKI s on s.FLD_ID = r.FLD_STOCK_ID and s.FLD_RECIPE = (select "
+            "min(x.FLD_RECIPE) from TBL_STOKI x where x.FLD_ID = r.FLD_STOCK_ID) where r.FLD_ID = ? "
+            "order by r.FLD_DATETIME");
+    st.open(id);
+    while (st.fetch()) {
+        const db::Row& r = st.row();
+        o.items.push_back({r.opt<std::string>("FLD_PLU").value_or(""),
+                           r.opt<std::string>("FLD_NAME").value_or(""),
+                           r.opt<common::Decimal>("FLD_QUAN").value_or(common::Decimal()),
+                           r.opt<common::Decimal>("FLD_PRICE").value_or(common::Decimal()),
+                           r.opt<common::Decimal>("FLD_TOTAL").value_or(common::Decimal())});
+    }
+    return o;
+}
+
 } // namespace velmora::backoffice::documents

@@ -5,6 +5,7 @@
 // voucher saved in a unit of work. Neither moves stock.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backoffice/base/core/UnitOfWork.h"
 #include "backoffice/documents/core/DeliveryList.h"
@@ -41,5 +42,20 @@ ListQuery tableOrders(const common::Timestamp& from, const common::Timestamp& to
 // Their items with the stock item's S_NAME and S_PLU and the operator's FLD_SNAME; sums of quantity, price
 // and total.
 ListQuery tableOrderItems(const common::Timestamp& from, const common::Timestamp& to, int table = 0);
+
+// One table order as the review shows it: number, moment, table, guest, bill, and its items.
+struct TableOrderItem {
+    std::string plu, name;
+    common::Decimal quan, price, total;
+};
+struct TableOrder {
+    int id = 0;
+    common::Date date;
+    common::Time time;
+    int table = 0, client = 0, bill = 0;
+    std::vector<TableOrderItem> items;
+};
+// None when there is no such order.
+std::optional<TableOrder> tableOrder(db::Transaction& tr, int id);
 
 } // namespace velmora::backoffice::documents

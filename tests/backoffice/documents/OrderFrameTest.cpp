@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include "backoffice/documents/ui/TDlgOrder.h"
 #include "backoffice/documents/ui/TFrameOrder.h"
+#include "backoffice/documents/ui/TFrameROrder.h"
 #include "components/DataGrid.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/db/Documents.h"
@@ -93,6 +95,47 @@ TEST_F(OrderFrameTest, AnExpenseVoucherIsWrittenOnceAndListedInRed) {
         viewed.reject();
     });
     viewed.Edit(saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrderFrameTest, TableOrdersOfTheChosenHoursAndOneOrderViewed) {
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_NAME, FLD_SNAME, FLD_TYPE) values (4, 'Мария', 'М', 1)");
+    addGoods(tr, 10);
+    const Date day = Date::today();
+    for (const auto& [id, hour] : {std::pair(1, 9), std::pair(2, 11), std::pair(3, 13)}) {
+        const Time time{hour, 0, 0, 0};
+        const db::Timestamp moment{day, time};
+        db::exec(tr,
+                 "insert into TBL_RORDER (FLD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_USER, FLD_TABLE, "
+                 "FLD_CLIENT, "
+                 "FLD_NEW_SALDO, FLD_BON_ID, FLD_CLOSED) values (?, ?, ?, ?, 4, 5, 1, 12.5, ?, 1)",
+                 id, day, time, moment, 700 + id);
+        db::exec(
+            tr,
+            "insert into TBL_RORDERITEMS (FLD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME, FLD_USER, FLD_STOCK_ID, "
+            "FLD_QUAN, FLD_PRICE, FLD_TOTAL) values (?, ?, ?, ?, 4, 10, 5, 2.5, 12.5)",
+            id, day, time, moment);
+    }
+    TFrameROrder frame(context());
+    QTableView& view = frame.grid().view();
+    EXPECT_EQ(view.model()->rowCount(), 3);
+    frame.fromTime().setTime(QTime(10, 0));
+    frame.toTime().setTime(QTime(12, 0));
+    frame.search();
+    ASSERT_EQ(view.model()->rowCount(), 1);
+    EXPECT_EQ(view.model()->index(0, 8).data().toString(), "702"); // the bill of the order
+    EXPECT_EQ(frame.grid().footerText(7), "12.50");
+    frame.showItems(true);
+    ASSERT_EQ(view.model()->rowCount(), 1);
+    EXPECT_EQ(frame.grid().footerText(6), "5.000");
+
+    const TDlgEditROrder order(context(), 2);
+    EXPECT_TRUE(order.headerText().contains("Бон 702"));
+    EXPECT_EQ(order.grid().view().model()->index(0, 2).data().toString(), "Стока 10");
+    EXPECT_TRUE(TDlgEditROrder(context(), 99).headerText().isEmpty());
 }
 
 } // namespace

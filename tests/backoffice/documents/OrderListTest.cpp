@@ -94,6 +94,14 @@ TEST_F(OrderListTest, TableOrdersOfATimeSpanOnly) {
     const ListSums items = readSums(tr, tableOrderItems(from, to));
     EXPECT_EQ(items.first, dec("6"));
     EXPECT_EQ(items.third, dec("9"));
+
+    const auto viewed = tableOrder(tr, 3);
+    ASSERT_TRUE(viewed);
+    EXPECT_EQ(viewed->bill, 103);
+    ASSERT_EQ(viewed->items.size(), 1u);
+    EXPECT_EQ(viewed->items[0].name, "Стока 10");
+    EXPECT_EQ(viewed->items[0].total, dec("3"));
+    EXPECT_FALSE(tableOrder(tr, 99)); // a missing order leaves the view empty
 }
 
 } // namespace
