@@ -1,5 +1,6 @@
 #include "backoffice/documents/ui/TDlgRev.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QEvent>
@@ -142,6 +143,21 @@ TDlgRev::TDlgRev(const ModuleContext& context, QWidget* parent)
     connect(m_print, &QPushButton::clicked, this, guard(p, this, &TDlgRev::btnPrintClick));
     connect(m_cancel, &QPushButton::clicked, this, guard(p, this, &TDlgRev::btnCancelClick));
     connect(m_code, &QLineEdit::returnPressed, this, guard(p, [this] { jumpToCode(m_code->text()); }));
+
+    if (const auto& scanner = m_context.scanner) {
+        if (scanner->type == devices::ScannerSettings::Serial)
+            m_scanner = std::make_unique<ScannerFeed>(*scanner, [this](const std::string& code) {
+                // From the port's thread to the dialog's; dropped when the dialog is gone.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, code] {
+                        guarded(m_context.prompter, [&] { jumpToCode(QString::fromStdString(code)); });
+                    },
+                    Qt::QueuedConnection);
+            });
+        else if (!scanner->prefix.empty())
+            qApp->installEventFilter(this);
+    }
 }
 
 TDlgRev::~TDlgRev() = default;
@@ -182,6 +198,36 @@ bool TDlgRev::load(int id) {
     showHeader();
     followStatus();
     refreshFooter();
+    return true;
+}
+
+bool TDlgRev::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isActiveWindow() || !m_context.scanner)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const QString prefix = QString::fromStdString(m_context.scanner->prefix);
+    const QString suffix = QString::fromStdString(m_context.scanner->suffix);
+    if (!m_scanned) {
+        if (text.isEmpty() || !prefix.startsWith(text)) return QDialog::eventFilter(watched, event);
+        m_scanned = text; // the code starts after the whole prefix
+        return true;
+    }
+    if (m_scanned->size() < prefix.size()) { // the rest of the prefix
+        *m_scanned += text;
+        return true;
+    }
+    const QString read = m_scanned->mid(prefix.size());
+    const bool ends = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                      (!suffix.isEmpty() && (read + text).endsWith(suffix));
+    if (!ends) {
+        *m_scanned += text;
+        return true;
+    }
+    const QString code =
+        (read + text).endsWith(suffix) && !suffix.isEmpty() ? (read + text).chopped(suffix.size()) : read;
+    m_scanned.reset();
+    if (!code.isEmpty()) guarded(m_context.prompter, [&] { jumpToCode(code); });
     return true;
 }
 

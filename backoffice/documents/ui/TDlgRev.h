@@ -3,12 +3,18 @@
 // "Ревизия": one stock count, counted line by line. Every count typed is committed at once; "Запис" closes
 // the count, "Анулиране" annuls a closed one, "Отказ" leaves it as it is (an open count stays open with its
 // counts). Enter in "Преброено" moves to the next line's count; a code typed or scanned into "Код" jumps to
-// its line's count.
+// its line's count, and so does a code from the scanner: a serial scanner's line is read while the dialog
+// is open, a keyboard scanner's code is told from typing by its prefix.
 #include <QDialog>
 
+#include <memory>
 #include <optional>
+#include <string>
+
+#include <QString>
 
 #include "backoffice/base/core/ModuleContext.h"
+#include "backoffice/base/core/ScannerFeed.h"
 #include "backoffice/base/core/UnitOfWork.h"
 #include "backoffice/documents/core/StockCount.h"
 
@@ -52,6 +58,7 @@ public:
 
 protected:
     void reject() override; // Escape and the window's close: "Отказ"
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showHeader();
@@ -69,6 +76,9 @@ private:
     QDateEdit* m_date;
     QTimeEdit* m_time;
     QPushButton *m_save, *m_undo, *m_print, *m_cancel;
+    std::unique_ptr<ScannerFeed> m_scanner;
+    // A keyboard scanner's code being read after its prefix; none while the keys are typing.
+    std::optional<QString> m_scanned;
 };
 
 // The count list's editor: a new count (no number) or an existing one; true when it was closed with "Запис".

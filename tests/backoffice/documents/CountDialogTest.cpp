@@ -10,6 +10,7 @@
 
 #include "backoffice/documents/ui/TDlgRev.h"
 #include "components/DataGrid.h"
+#include "devices/sim/ScannerSim.h"
 #include "tests/backoffice/ui/ScriptedPrompter.h"
 #include "tests/db/Documents.h"
 #include "tests/support/TestDatabase.h"
@@ -97,6 +98,43 @@ TEST_F(CountDialogTest, CountsTypedFromTheKeyboardAreStoredAtOnceAndClosingBooks
     EXPECT_TRUE(again.undoButton().isEnabled());
     EXPECT_FALSE(again.grid().view().model()->flags(again.grid().view().model()->index(0, 4)) &
                  Qt::ItemIsEditable);
+}
+
+// A code from the scanner jumps to its line's count like a code typed in "Код": from a serial scanner's
+// line, and from a keyboard scanner whose prefix tells its code from a count being typed.
+TEST_F(CountDialogTest, AScannedCodeJumpsToItsLinesCount) {
+    devices::sim::ScannerSim scanner;
+    ModuleContext serial = context();
+    serial.scanner = devices::ScannerSettings{};
+    serial.scanner->port = scanner.path();
+    ModuleContext keyboard = context();
+    keyboard.scanner = devices::ScannerSettings{};
+    keyboard.scanner->type = devices::ScannerSettings::Keyboard;
+    keyboard.scanner->prefix = "#";
+
+    {
+        TDlgRev dialog(serial);
+        ASSERT_TRUE(dialog.load(id));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(scanner.scan("000103"));
+        QTableView& view = dialog.grid().view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.currentIndex().row() == 2; }));
+        type("7");
+        EXPECT_EQ(counted(3), dec("7"));
+    }
+    TDlgRev dialog(keyboard);
+    ASSERT_TRUE(dialog.load(id));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.codeField().setFocus();
+    type("101");  // the first line's count is open
+    type("#102"); // scanned while it is: not a count
+    type("5");
+    EXPECT_EQ(counted(1), dec("0"));
+    EXPECT_EQ(counted(2), dec("5"));
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 } // namespace
