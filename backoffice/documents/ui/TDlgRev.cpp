@@ -18,7 +18,7 @@
 #include <QTimer>
 
 #include "backoffice/base/ui/Guard.h"
-#include "backoffice/documents/core/DeliveryStore.h"
+#include "backoffice/documents/core/DocumentStore.h"
 #include "backoffice/documents/ui/CountLinesModel.h"
 #include "backoffice/documents/ui/TDlgNewRev.h"
 #include "components/DataGrid.h"
