@@ -14,6 +14,7 @@
 
 #include "backoffice/documents/core/DeliveryList.h"
 #include "backoffice/documents/core/DocumentStore.h"
+#include "backoffice/documents/core/StockCount.h"
 #include "components/QueryModel.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
@@ -89,6 +90,63 @@ void prepare(db::Transaction& tr) {
              "(:i, 0, lpad(:i, 6, '0'), 'Стока ' || :i, 1.5); i = i + 1; end end",
              Lines);
     tr.commitRetaining();
+}
+
+// Stock counts: a count of 5,000 goods started (the snapshot written) and closed, beside bare inserts of the
+// same 5,000 rows one by one; then single counts typed on the 5,000 lines, each committed and shown as the
+// database recorded it (the work between Enter and the next line's count).
+void countsBench(int runs) {
+    constexpr int Items = 5000, Typed = 200;
+    Column bare, start, close;
+    std::vector<double> typed;
+    for (int run = 0; run < runs; ++run) {
+        test::TestDatabase file;
+        db::Database database = file.connect();
+        db::Transaction tr(database);
+        db::exec(tr,
+                 "execute block (N integer = ?) as declare i integer = 1; begin while (i <= N) do begin "
+                 "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_PLU, FLD_NAME, FLD_BQUAN, FLD_DOST_PR, "
+                 "FLD_SELL_PR) values (:i, 0, lpad(:i, 6, '0'), 'Стока ' || :i, mod(:i, 50), 1.5, 2.5); "
+                 "i = i + 1; end end",
+                 Items);
+        tr.commitRetaining();
+        backoffice::UnitOfWork work(tr);
+        const common::Date day{2026, 3, 2};
+        const common::Time nine{9, 0, 0, 0};
+
+        bare.add(measure(database, [&] {
+            db::exec(
+                tr,
+                "insert into TBL_REVISION (FLD_ID, FLD_NAME, FLD_STATUS, FLD_DATA) values (-1, 'x', 2, ?)",
+                day);
+            db::Statement insert(tr, "insert into TBL_REVITEMS (FLD_ID, FLD_STATUS, FLD_DATA, FLD_TIME, "
+                                     "FLD_STOCK_ID, FLD_QUAN, FLD_CALC_QUAN, FLD_RES_QUAN, FLD_DOST_PR, "
+                                     "FLD_SELL_PR, FLD_USER) values (-1, 2, ?, ?, ?, ?, 0, ?, 1.5, 2.5, 1)");
+            for (int i = 1; i <= Items; ++i)
+                insert.execute(day, nine, i, Decimal::fromInt(i % 50), -Decimal::fromInt(i % 50));
+            tr.commitRetaining();
+        }));
+        std::optional<int> id;
+        start.add(measure(database, [&] { id = StockCount::start(work, {.name = "Склад"}, 1, day, nine); }));
+        StockCount count = *StockCount::load(tr, *id);
+        for (int i = 0; i < Typed; ++i) {
+            const auto line = static_cast<std::size_t>(i * (Items / Typed));
+            const auto begin = std::chrono::steady_clock::now();
+            count.setCount(work, line, Decimal::fromInt(i % 40));
+            typed.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        }
+        close.add(measure(database, [&] { count.close(work); }));
+    }
+    std::printf("\nA stock count of %d goods, median of %d runs (fresh database each)\n\n", Items, runs);
+    std::printf("%-44s %12s %10s %10s\n", "", "time", "page wr.", "records");
+    bare.print("bare inserts of the 5,000 rows (committed)");
+    start.print("start: header and snapshot");
+    close.print("close: 5,000 differences booked");
+    std::sort(typed.begin(), typed.end());
+    std::printf("\none count typed and committed on 5,000 lines: median %.2f ms, 95th %.2f ms, worst %.2f ms "
+                "(%zu counts)\n",
+                median(typed), typed[typed.size() * 95 / 100], typed.back(), typed.size());
 }
 
 } // namespace
@@ -177,5 +235,7 @@ int main(int argc, char** argv) {
     std::printf("%-44s %9.1f ms %10d rows held\n", "first screen (lazy)", median(lazy), held);
     std::printf("%-44s %9.1f ms %10d rows held\n", "reading every row first", median(eager), Deliveries);
     std::printf("%-44s %9.1f ms\n", "footer sums", median(sums));
+
+    countsBench(runs);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "backoffice/base/core/OrvaneSettings.h"
 #include "backoffice/base/core/Prompter.h"
 #include "db/Transaction.h"
+#include "devices/ScannerSettings.h"
 
 namespace velmora::backoffice {
 
@@ -26,6 +27,8 @@ struct ModuleContext {
     std::function<std::optional<int>(int type)> chooseContractor = {};
     // The firm's data (VAT rate, report folder, what documents print); none outside a connected firm.
     const FirmData* firm = nullptr;
+    // The barcode scanner's settings; none where no scanner is set up (a code is then typed).
+    std::optional<devices::ScannerSettings> scanner = {};
 };
 
 } // namespace velmora::backoffice

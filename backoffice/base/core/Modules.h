@@ -19,6 +19,9 @@ struct Module {
 inline constexpr int StockModule = 1; // the goods and the recipes
 inline constexpr int DeliveriesModule = 2;
 inline constexpr int DeliveryInvoicesModule = 3;
+inline constexpr int CountsModule = 7;
+inline constexpr int CashOrdersModule = 13;
+inline constexpr int TableOrdersModule = 18;
 inline constexpr int MenuModule = 17;
 inline constexpr int ReportsModule = 9;
 inline constexpr int NomenclatureModule = 10;

@@ -3,6 +3,9 @@
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
+#include "backoffice/documents/ui/TFrameOrder.h"
+#include "backoffice/documents/ui/TFrameROrder.h"
+#include "backoffice/documents/ui/TFrameRev.h"
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
@@ -34,6 +37,15 @@ const ModuleRegistry& orvaneModules() {
         });
         r.add(DeliveryInvoicesModule, [](const ModuleContext& c, QWidget* parent) {
             return new documents::TFrameInInv(c, parent);
+        });
+        r.add(CountsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameRev(c, parent);
+        });
+        r.add(CashOrdersModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameOrder(c, parent);
+        });
+        r.add(TableOrdersModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameROrder(c, parent);
         });
         r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
             return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,

@@ -26,7 +26,8 @@ ModuleContext StockWindows::context() {
             .chooseStock = [this] { return choose(); },
             .openRecipe = [this](int recipeId) { return openRecipe(recipeId); },
             .chooseContractor = [this](int type) { return chooseContractor(type); },
-            .firm = &m_shell.firmData()};
+            .firm = &m_shell.firmData(),
+            .scanner = m_shell.scanner()};
 }
 
 std::optional<int> StockWindows::choose() {

@@ -131,6 +131,8 @@ void TMainForm::buildMenus() {
     module(operations, 3, tr("Фактури"));
     module(operations, 4, tr("Продажби"));
     module(operations, 18, tr("Поръчки"));
+    module(operations, 7, tr("Ревизия"));
+    module(operations, 13, tr("Ордери"));
     module(operations, 5, tr("Бонове"));
     auto* adminSettings = new QMenu(tr("Настройки"), this);
     addAction(adminSettings, "firmData", tr("Данни на фирмата"),

@@ -22,6 +22,9 @@
 #include "backoffice/base/core/NomenclaturePages.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
+#include "backoffice/documents/ui/TFrameOrder.h"
+#include "backoffice/documents/ui/TFrameRev.h"
+#include "backoffice/documents/ui/TFrameROrder.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "backoffice/reports/ui/TFrameReport.h"
@@ -119,6 +122,8 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
                    {3, "Д О С Т А В К И  ФАКТУРИ", 118},
                    {4, "П Р О Д А Ж Б И", 145},
                    {18, "П О Р Ъ Ч К И", 35},
+                   {7, "Р Е В И З И Я", 203},
+                   {13, "О Р Д Е Р И", 207},
                    {5, "Б О Н О В Е", 64},
                    {9, "С П Р А В К И", 165},
                    {10, " Н О М Е Н К Л А Т У Р А", 168}};
@@ -158,6 +163,13 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
             auto* reports = qobject_cast<backoffice::reports::TFrameReport*>(window.shownFrame());
             ASSERT_NE(reports, nullptr);
             EXPECT_EQ(reports->tabText(1), "Оборот по оператори");
+            continue;
+        }
+        if (r.module == 7 || r.module == 13 || r.module == 18) { // counts, cash vouchers, table orders
+            EXPECT_TRUE(qobject_cast<documents::TFrameRev*>(window.shownFrame()) ||
+                        qobject_cast<documents::TFrameOrder*>(window.shownFrame()) ||
+                        qobject_cast<documents::TFrameROrder*>(window.shownFrame()))
+                << r.module;
             continue;
         }
         if (r.module == 17) { // the lines of the first menu in name order
@@ -381,12 +393,10 @@ TEST_F(TMainFormTest, AWrongPasswordIsSaidAndTypedAgain) {
         QTest::keyClick(&dialog->password(), Qt::Key_Return);
         said = dialog->errorLine().text();
         left = dialog->password().text();
-        if (!dialog->isVisible())
-            return;
+        if (!dialog->isVisible()) return;
         QTest::keyClicks(&dialog->password(), "admin");
         QTest::keyClick(&dialog->password(), Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->reject();
+        if (dialog->isVisible()) dialog->reject();
     });
     window.chooseFirm(1);
     EXPECT_EQ(said, "Грешен код или парола.");
