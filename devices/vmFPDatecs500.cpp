@@ -24,22 +24,46 @@ constexpr int RegisterAddress = 1;
 
 } // namespace
 
-void vmFPDatecs500::ReadyEvent::set() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-    }
-    m_changed.notify_all();
-}
-
 void vmFPDatecs500::ReadyEvent::reset() {
     std::lock_guard lock(m_mutex);
     m_set = false;
 }
 
+void vmFPDatecs500::ReadyEvent::expectAnswer() {
+    std::lock_guard lock(m_mutex);
+    m_set = false;
+    m_answerDue = true;
+}
+
+void vmFPDatecs500::ReadyEvent::answered(bool ready) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_answerDue = false;
+        if (ready) m_set = true;
+    }
+    m_changed.notify_all();
+}
+
+void vmFPDatecs500::ReadyEvent::rejected() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_answerDue = false;
+    }
+    m_changed.notify_all();
+}
+
 bool vmFPDatecs500::ReadyEvent::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return m_set; });
+    if (m_changed.wait_for(lock, timeout, [this] { return m_set; })) return true;
+    // The step fails and its caller gives the receipt up; an answer still due then would only hold up
+    // the next receipt's open request.
+    m_answerDue = false;
+    return false;
+}
+
+void vmFPDatecs500::ReadyEvent::waitForAnswer(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    if (!m_changed.wait_for(lock, timeout, [this] { return !m_answerDue; })) m_answerDue = false;
 }
 
 vmFPDatecs500::vmFPDatecs500() : vmCustomFiscalPrinter(DeviceKind::Datecs500, false) {}
@@ -56,6 +80,7 @@ std::string vmFPDatecs500::paymentMessage(const Decimal& amount) {
 
 bool vmFPDatecs500::OpenFiscalBon(std::string_view, std::string_view, std::string_view, int) {
     if (!Working()) return false;
+    m_ready.waitForAnswer(m_readyTimeout);
     m_ready.reset();
     m_polling = true;
     if (!sendReceiptRequest()) return false;
@@ -73,6 +98,8 @@ bool vmFPDatecs500::Total(const Decimal& amount, std::string_view) {
 
 bool vmFPDatecs500::CloseFiscalBon() {
     if (!Working()) return false;
+    // Usually the answer to the payment; the close does not depend on it.
+    m_ready.waitForAnswer(m_readyTimeout);
     m_ready.reset();
     m_polling = false;
     sendReceiptRequest();
@@ -99,7 +126,7 @@ bool vmFPDatecs500::SellItemNF(std::string_view, std::string_view name, const De
 bool vmFPDatecs500::step(std::string_view message) {
     if (!Working()) return false;
     if (!m_ready.waitFor(m_readyTimeout)) return false;
-    m_ready.reset();
+    m_ready.expectAnswer();
     sendMessage(message);
     return true;
 }
@@ -148,7 +175,10 @@ void vmFPDatecs500::receiveByte(vmCustomComm& port, std::uint8_t byte) {
             m_polling = true;
             m_idle.markAddressSent();
             m_idle.restartCount();
-            if (byte == dt::Nak) m_receive = Receive::Idle;
+            if (byte == dt::Nak) {
+                m_receive = Receive::Idle;
+                m_ready.rejected();
+            }
         }
         break;
     case Receive::CrcHigh:
@@ -177,7 +207,7 @@ void vmFPDatecs500::receiveByte(vmCustomComm& port, std::uint8_t byte) {
 }
 
 void vmFPDatecs500::examineMessage() {
-    if (announcesReady(m_message.text())) m_ready.set();
+    m_ready.answered(announcesReady(m_message.text()));
 }
 
 void vmFPDatecs500::TxEmpty(vmCustomComm& sender) {

@@ -21,8 +21,12 @@ namespace velmora::devices {
 // or not ready makes the step false, nothing is retried.
 //
 // A receipt: OpenFiscalBon (waits until the register is ready), SellItem per line, Total, then
-// CloseFiscalBon (no wait). Each wait takes the readiness the register announced after the previous
-// message. Every operation is false at once, without writing, when Working() is false.
+// CloseFiscalBon. Each wait takes the readiness the register announced after the previous message.
+// Nothing of ours goes out while the register still owes the answer to a message: the open and close
+// requests first let that answer come (up to ReadyTimeout()). Otherwise the answer to a receipt's payment
+// would pass for the next receipt's readiness, and the register's answer, arriving after our next frame
+// was written, would discard that frame with the idle stream it clears from the line.
+// Every operation is false at once, without writing, when Working() is false.
 class vmFPDatecs500 : public vmCustomFiscalPrinter {
 public:
     vmFPDatecs500();
@@ -62,17 +66,26 @@ public:
 private:
     enum class Receive : int { Idle = 1, Message = 2, Exchanged = 3, CrcHigh = 4, CrcLow = 5 };
 
-    // The register's readiness: a manual-reset event.
+    // The register's readiness (a manual-reset event) and whether its answer to a message of ours is
+    // still due.
     class ReadyEvent {
     public:
-        void set();
         void reset();
+        // A message of ours goes out: the readiness announced before it is used up, its answer is due.
+        void expectAnswer();
+        // The register's message came, ready or not: it is the answer that was due.
+        void answered(bool ready);
+        // The register rejected our frame: no answer follows.
+        void rejected();
         bool waitFor(std::chrono::milliseconds timeout);
+        // Waits until no answer is due; an answer that does not come in time is given up.
+        void waitForAnswer(std::chrono::milliseconds timeout);
 
     private:
         std::mutex m_mutex;
         std::condition_variable m_changed;
         bool m_set = false;
+        bool m_answerDue = false;
     };
 
     // Wait for readiness, reset it, send the message.

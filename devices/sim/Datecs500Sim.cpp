@@ -2,6 +2,8 @@
 
 #include "common/Text.h"
 
+#include <algorithm>
+
 namespace velmora::devices::sim {
 
 using common::Decimal;
@@ -65,8 +67,11 @@ std::vector<Decimal> Datecs500Sim::cashMoves() const {
 
 void Datecs500Sim::run() {
     while (!m_stop) {
-        for (const char c : m_pty.receive(20ms))
-            take(static_cast<std::uint8_t>(c));
+        m_input += m_pty.receive(20ms);
+        // Taking a byte may add to the input (what comes while the register prints).
+        for (std::size_t i = 0; i < m_input.size(); ++i)
+            take(static_cast<std::uint8_t>(m_input[i]));
+        m_input.clear();
     }
 }
 
@@ -166,7 +171,15 @@ void Datecs500Sim::announce(bool ready) {
         --m_notReady;
         ready = false;
     }
-    std::this_thread::sleep_for(10ms); // printing
+    // Printing: what comes meanwhile waits in the input buffer until the answer is out.
+    const auto printed = std::chrono::steady_clock::now() + m_printingTime.load();
+    for (auto now = std::chrono::steady_clock::now(); now < printed; now = std::chrono::steady_clock::now()) {
+        const std::string bytes =
+            m_pty.receive(std::chrono::duration_cast<std::chrono::milliseconds>(printed - now) + 1ms);
+        m_spokenWhilePrinting += static_cast<int>(std::count_if(
+            bytes.begin(), bytes.end(), [](char c) { return c == dt::FrameStart || c == dt::Hold; }));
+        m_input += bytes;
+    }
     m_pty.send(dt::registerFrame(ready ? "1;1;5;" : "1;1;7;"));
 }
 

@@ -6,6 +6,7 @@
 #include "devices/sim/SimFaults.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,10 @@ namespace velmora::devices::sim {
 // Faults: `naks` N rejects the next N frames with 0x15; `lostAnswers` N carries out the next N frames and
 // sends no readiness; `silent` takes nothing and answers nothing; `paperOut` and `memoryFull` make it
 // answer "not ready" and do nothing. notReadyNext(N): the next N readiness messages say "7".
+// setPrintingTime: how long the register prints before it says whether it is ready (10 ms unless told).
+// What the computer sends meanwhile is kept and taken after the answer; spokenWhilePrinting() counts the
+// frame starts and request bytes among it: a computer that does not wait for the answer, whose bytes a
+// real line loses when the driver clears its output for the register's turn.
 class Datecs500Sim {
 public:
     struct Line {
@@ -62,6 +67,7 @@ public:
     const std::string& path() const { return m_pty.slavePath(); }
     SimFaults& faults() { return m_faults; }
     void notReadyNext(int count) { m_notReady = count; }
+    void setPrintingTime(std::chrono::milliseconds time) { m_printingTime = time; }
     // Called on the register's thread whenever a receipt closes.
     void onReceiptClosed(std::function<void(const Receipt&)> callback);
 
@@ -71,6 +77,7 @@ public:
     // Idle bytes and address sequences seen since construction.
     int idleBytes() const { return m_idleBytes; }
     int addresses() const { return m_addresses; }
+    int spokenWhilePrinting() const { return m_spokenWhilePrinting; }
     std::vector<Receipt> receipts() const;
     // Cash in (positive) and out (negative) amounts, in order.
     std::vector<common::Decimal> cashMoves() const;
@@ -89,8 +96,10 @@ private:
     PtyPeer m_pty;
     SimFaults m_faults;
     std::atomic<int> m_notReady{0};
+    std::atomic<std::chrono::milliseconds> m_printingTime{std::chrono::milliseconds(10)};
     std::atomic<int> m_idleBytes{0};
     std::atomic<int> m_addresses{0};
+    std::atomic<int> m_spokenWhilePrinting{0};
 
     mutable std::mutex m_mutex; // guards what the test thread reads
     std::vector<std::string> m_messages;
@@ -100,6 +109,7 @@ private:
     std::function<void(const Receipt&)> m_onClosed;
 
     // Only the register's thread touches these.
+    std::string m_input; // read from the line, not yet taken
     datecs::FrameReader m_reader;
     int m_holdBytes = 0;    // 0x13 in a row outside a frame
     int m_addressBytes = 0; // 0x11 in a row

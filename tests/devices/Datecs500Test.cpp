@@ -18,8 +18,8 @@ using velmora::devices::test::mustFinish;
 using namespace std::chrono_literals;
 namespace dt = velmora::devices::datecs;
 
-using velmora::devices::test::dec;
 using velmora::devices::test::bytes;
+using velmora::devices::test::dec;
 
 namespace {
 
@@ -288,6 +288,37 @@ TEST_F(Datecs500OnSim, ARegisterThatFallsSilentMidReceiptFailsTheNextWait) {
     EXPECT_FALSE(receipts[1].annulled);
     ASSERT_EQ(receipts[1].lines.size(), 1u);
     EXPECT_EQ(receipts[1].lines[0].name, "ОЦЕТ");
+}
+
+// A register that takes its time to print answers each message late. Tickets printed back to back reach
+// it whole and in their own receipts, and nothing goes out while an answer is due: the answer to one
+// ticket's payment is not the next ticket's readiness, and the line's output, cleared when the register's
+// answer starts, holds nothing but idle bytes then.
+TEST_F(Datecs500OnSim, TicketsBackToBackReachASlowRegisterWhole) {
+    sim.setPrintingTime(60ms);
+    const std::string rule(17, '-');
+    const std::vector<std::vector<std::string>> tickets = {
+        {rule, "КУХНЯ", rule, "ПИЛЕШКА СУПА"}, {rule, "БАР", rule, "ЕСПРЕСО"}, {"  СЛУЖЕБЕН БОН", rule}};
+    for (const auto& texts : tickets)
+        mustFinish([&] {
+            ASSERT_TRUE(printer.OpenNonFiscalBon());
+            for (const std::string& text : texts)
+                ASSERT_TRUE(printer.PrintNonFiscalText(text)) << text;
+            ASSERT_TRUE(printer.Total(Decimal(), ""));
+            ASSERT_TRUE(printer.CloseNonFiscalBon());
+        });
+    ASSERT_TRUE(
+        eventually([&] { return sim.receipts().size() >= tickets.size() && sim.receipts().back().closed; }));
+    const auto receipts = sim.receipts();
+    ASSERT_EQ(receipts.size(), tickets.size());
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(receipts[i].texts, tickets[i]);
+        EXPECT_EQ(receipts[i].payments.size(), 1u);
+        EXPECT_FALSE(receipts[i].annulled);
+    }
+    EXPECT_EQ(sim.rejectedFrames(), 0);
+    EXPECT_EQ(sim.spokenWhilePrinting(), 0) << "a frame or request went out before the answer that was due";
 }
 
 TEST(Datecs500RegisterTest, ARejectedOrUnfinishedStepIsNotRetried) {

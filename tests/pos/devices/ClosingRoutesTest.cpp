@@ -210,6 +210,7 @@ TEST_F(ClosingRoutesTest, OnTheDatecs500EachTicketIsANonFiscalReceipt) {
         EXPECT_TRUE(receipts[i].lines.empty()); // nothing sold
         EXPECT_EQ(receipts[i].texts, expected[i]);
     }
+    EXPECT_EQ(cashRegister.spokenWhilePrinting(), 0) << "a ticket went on before the register had answered";
 }
 
 // F2 without a receipt printer, BON/PRINTER 1: the closed bill goes to the ticket printer's queue of a
