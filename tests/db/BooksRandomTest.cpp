@@ -50,7 +50,7 @@ TEST_F(BooksRandomCountTest, ACountClosedWhileSellingKeepsTheSalesAfterEachCount
     for (int i = 0; i < 80; ++i)
         someOperation();
 
-    db::Database office = file.connect();
+    velmora::db::Database office = file.connect();
     Transaction counting{office};
     constexpr int Count = 900;
     const Moment start = now();
