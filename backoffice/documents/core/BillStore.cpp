@@ -54,11 +54,13 @@ BillHeader headerOf(const db::Row& r) {
     return h;
 }
 
-const char* const ByViewerKey = "FLD_CLEAR = ? and FLD_BON = ? and FLD_ECR_SNUM = ? and FLD_DATA = ?";
+// A register that wrote no serial is named by an empty one.
+const char* const ByViewerKey =
+    "FLD_CLEAR = ? and FLD_BON = ? and coalesce(FLD_ECR_SNUM, '') = ? and FLD_DATA = ?";
 const char* const ByChosenKey =
     "FLD_CLEAR = ? and FLD_BON = ? and FLD_ECR_NUM = ? and FLD_DATETIME is not distinct from ?";
 const char* const LinesByViewerKey =
-    "b.FLD_CLEAR = ? and b.FLD_BON = ? and b.FLD_ECR_SNUM = ? and b.FLD_DATA = ?";
+    "b.FLD_CLEAR = ? and b.FLD_BON = ? and coalesce(b.FLD_ECR_SNUM, '') = ? and b.FLD_DATA = ?";
 const char* const LinesByChosenKey =
     "b.FLD_CLEAR = ? and b.FLD_BON = ? and b.FLD_ECR_NUM = ? and b.FLD_DATETIME is not distinct from ?";
 
