@@ -19,6 +19,7 @@ struct Module {
 inline constexpr int StockModule = 1; // the goods and the recipes
 inline constexpr int DeliveriesModule = 2;
 inline constexpr int DeliveryInvoicesModule = 3;
+inline constexpr int BillsModule = 5;
 inline constexpr int MenuModule = 17;
 inline constexpr int NomenclatureModule = 10;
 inline constexpr int SystemModule = 19; // also keeps the document kinds and the users

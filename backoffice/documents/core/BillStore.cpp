@@ -167,6 +167,10 @@ ChosenBill BillStore::choose(const ChosenBill& bill) {
     return bill;
 }
 
+void BillStore::requireFree(const BillKey& bill) {
+    refuseIfNotFree(header(ByViewerKey, viewerKey(bill)));
+}
+
 bool BillStore::mayAnnul() {
     if (!m_voidOn) return false;
     const auto row =
@@ -226,7 +230,7 @@ void BillStore::markInvoiced(const std::vector<ChosenBill>& bills, const std::st
 }
 
 void BillStore::markInvoiced(const BillKey& bill, const std::string& invoice) {
-    refuseIfNotFree(header(ByViewerKey, viewerKey(bill)));
+    requireFree(bill);
     std::vector<db::Value> params = {invoice};
     for (db::Value& v : viewerKey(bill))
         params.push_back(std::move(v));

@@ -99,6 +99,8 @@ public:
     // The chooser's row as a chosen bill. Throws SaveRefused when an invoice must not be made from it
     // (annulled, or in an invoice already).
     ChosenBill choose(const ChosenBill& bill);
+    // The same for the bill the viewer shows, as it is now.
+    void requireFree(const BillKey& bill);
 
     // Whether this user may annul bills here: Bon/Void on and the bills' right to change ("Р").
     bool mayAnnul();

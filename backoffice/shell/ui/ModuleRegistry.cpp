@@ -1,6 +1,7 @@
 #include "backoffice/shell/ui/ModuleRegistry.h"
 
 #include "backoffice/base/core/Modules.h"
+#include "backoffice/documents/ui/TFrameBon.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
@@ -33,6 +34,9 @@ const ModuleRegistry& orvaneModules() {
         });
         r.add(DeliveryInvoicesModule, [](const ModuleContext& c, QWidget* parent) {
             return new documents::TFrameInInv(c, parent);
+        });
+        r.add(BillsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameBon(c, {}, parent);
         });
         r.add(MenuModule, [](const ModuleContext& c, QWidget* parent) {
             return new TFrameMenu(c.tr, c.prompter, c.settings.pluMenuLength, c.userId, c.chooseStock,

@@ -2,11 +2,9 @@
 
 #include <functional>
 
-#include "backoffice/base/core/UserRights.h"
 #include "backoffice/documents/core/BillList.h"
 #include "backoffice/documents/core/BillStore.h"
-#include "tests/db/Documents.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/backoffice/documents/BillFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -15,61 +13,7 @@ using namespace velmora::backoffice::documents;
 
 namespace {
 
-const Date Day1{2026, 3, 2};
-const Time At(int h, int m, int s) {
-    return Time{h, m, s, 0};
-}
-
-constexpr int Cashier = 1, Waiter = 2, Manager = 5, Clerk = 6;
-
-class BillStoreTest : public ::testing::Test {
-protected:
-    TestDatabase file;
-    db::Database db = file.connect();
-    Transaction tr{db};
-
-    void SetUp() override {
-        UserRights mayChange;
-        mayChange.set(UserRights::Bills, 0, true);
-        mayChange.set(UserRights::Bills, 3, true);
-        UserRights mayOpen;
-        mayOpen.set(UserRights::Bills, 0, true);
-        db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE) values (?, 'КАСА', 1)", Cashier);
-        db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE) values (?, 'СЕРВ', 2)", Waiter);
-        db::exec(tr,
-                 "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE, FLD_RIGHTS) values (?, 'УПР', 0, ?)",
-                 Manager, mayChange.encode());
-        db::exec(tr,
-                 "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE, FLD_RIGHTS) values (?, 'ДОК', 0, ?)",
-                 Clerk, mayOpen.encode());
-        addGoods(tr, 10, "20", "40");
-        addGoods(tr, 11, "20", "40");
-        db::exec(tr, "update TBL_STOKI set FLD_GROUP = 4 where FLD_ID = 11");
-        storeBill(tr, 1, 1, Cashier, {{10, "2", "1.00"}}, Day1, At(10, 0, 0));
-        storeBill(tr, 2, 1, Cashier, {{10, "1", "1.30"}, {11, "4", "2"}}, Day1, At(11, 59, 59));
-        storeBill(tr, 3, 1, Cashier, {{11, "1", "2"}}, Day1, At(12, 0, 30));
-        storeBill(tr, 4, 1, Waiter, {{11, "1", "3"}}, Day1, At(11, 0, 0));
-        db::exec(tr, "update TBL_BON set FLD_ECR_SNUM = 'AB12' where FLD_BON = 2");
-        db::exec(tr, "update TBL_BONITEMS set FLD_ECR_SNUM = 'AB12' where FLD_BON = 2");
-        tr.commitRetaining();
-    }
-
-    Decimal turnover(int user) {
-        return db::query1(tr, "select FLD_SUMA from TBL_OTCHET where FLD_CLEAR = 1 and FLD_USER = ?", user)
-            .get<Decimal>("FLD_SUMA");
-    }
-    std::vector<int> numbers(const ListQuery& q, const char* column = "FLD_BON") {
-        db::Statement st(tr, q.select);
-        st.openWith(q.params);
-        std::vector<int> found;
-        while (st.fetch())
-            found.push_back(st.get<int>(column));
-        return found;
-    }
-    ChosenBill chosen(int bon, const Time& time) {
-        return {1, bon, 1, common::Timestamp{Day1, time}, Day1, time, {}, {}};
-    }
-};
+class BillStoreTest : public BillFixture {};
 
 TEST_F(BillStoreTest, AnAnnulledBillLeavesStockAndTurnoverExactlyOnce) {
     BillStore store(tr, Manager, true);
@@ -78,7 +22,7 @@ TEST_F(BillStoreTest, AnAnnulledBillLeavesStockAndTurnoverExactlyOnce) {
     ASSERT_EQ(stock(tr, 10).quan, dec("17"));
     ASSERT_EQ(stock(tr, 11).quan, dec("14"));
 
-    std::optional<Bill> bill = store.read({1, 2, "AB12", Day1});
+    std::optional<Bill> bill = store.read({1, 2, "AB12", BillDay});
     ASSERT_TRUE(bill);
     EXPECT_EQ(bill->header.total, dec("9.30"));
     ASSERT_EQ(bill->lines.size(), 2u);
@@ -102,7 +46,7 @@ TEST_F(BillStoreTest, AnAnnulledBillLeavesStockAndTurnoverExactlyOnce) {
     EXPECT_THROW(store.annul(bill->header), SaveRefused);
     EXPECT_EQ(stock(tr, 11).quan, dec("18"));
     EXPECT_EQ(turnover(Cashier), before - dec("9.30"));
-    EXPECT_EQ(store.read({1, 2, "AB12", Day1})->header.status, 1);
+    EXPECT_EQ(store.read({1, 2, "AB12", BillDay})->header.status, 1);
 }
 
 TEST_F(BillStoreTest, WhoMayAnnulAndWhatCannotBeAnnulled) {
@@ -122,7 +66,7 @@ TEST_F(BillStoreTest, WhoMayAnnulAndWhatCannotBeAnnulled) {
     for (const Case& c : cases) {
         BillStore store(tr, c.user, c.voidOn);
         if (c.before) c.before(store);
-        std::optional<Bill> bill = store.read({1, 1, "", Day1});
+        std::optional<Bill> bill = store.read({1, 1, "", BillDay});
         ASSERT_TRUE(bill) << c.what;
         try {
             store.annul(bill->header);
@@ -132,7 +76,7 @@ TEST_F(BillStoreTest, WhoMayAnnulAndWhatCannotBeAnnulled) {
         }
         EXPECT_EQ(stock(tr, 10).quan, dec("17")) << c.what;
     }
-    EXPECT_FALSE(BillStore(tr, Manager, true).read({1, 1, "AB12", Day1})) << "another register's serial";
+    EXPECT_FALSE(BillStore(tr, Manager, true).read({1, 1, "AB12", BillDay})) << "another register's serial";
 }
 
 TEST_F(BillStoreTest, ABillGoesIntoOneInvoiceOnlyAndAnAnnulledOneIntoNone) {
@@ -144,10 +88,10 @@ TEST_F(BillStoreTest, ABillGoesIntoOneInvoiceOnlyAndAnAnnulledOneIntoNone) {
     } catch (const SaveRefused& e) {
         EXPECT_STREQ(e.what(), "Бонът вече е включен във фактура № 7.");
     }
-    std::optional<Bill> third = store.read({1, 3, "", Day1});
+    std::optional<Bill> third = store.read({1, 3, "", BillDay});
     store.annul(third->header);
     EXPECT_THROW(store.choose(chosen(3, At(12, 0, 30))), SaveRefused);
-    EXPECT_THROW(store.markInvoiced({1, 3, "", Day1}, "8"), SaveRefused);
+    EXPECT_THROW(store.markInvoiced({1, 3, "", BillDay}, "8"), SaveRefused);
     EXPECT_NO_THROW(store.choose(chosen(2, At(11, 59, 59))));
 
     // The lines of three bills as one invoice takes them.
@@ -161,7 +105,7 @@ TEST_F(BillStoreTest, ABillGoesIntoOneInvoiceOnlyAndAnAnnulledOneIntoNone) {
 }
 
 TEST_F(BillStoreTest, TheBillListBetweenTwoMoments) {
-    const common::Timestamp from{Day1, At(10, 0, 0)}, to{Day1, At(12, 0, 0)};
+    const common::Timestamp from{BillDay, At(10, 0, 0)}, to{BillDay, At(12, 0, 0)};
     using Bons = std::vector<int>;
     // The waiter is not a cash user: the bill is not listed, its lines are.
     EXPECT_EQ(numbers(billDocuments(from, to, {})), (Bons{1, 2}));
@@ -200,7 +144,7 @@ TEST_F(BillStoreTest, TheBillListBetweenTwoMoments) {
 }
 
 TEST_F(BillStoreTest, TheChooserCountsOnlyNumbersAboveZero) {
-    const common::Timestamp from{Day1, At(0, 0, 0)}, to{Day1, At(23, 59, 59)};
+    const common::Timestamp from{BillDay, At(0, 0, 0)}, to{BillDay, At(23, 59, 59)};
     using Bons = std::vector<int>;
     EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "0", "  ")), (Bons{1, 2, 3}));
     EXPECT_EQ(numbers(BillStore::chooserBills(from, to, " 1 ", "3")), (Bons{3}));
