@@ -2,7 +2,9 @@
 // of the same 500 rows into TBL_INITEMS, each with its time and the pages the attachment wrote (MON$IO_STATS)
 // and the records it touched (MON$RECORD_STATS); then the delivery list over 100,000 deliveries opened
 // lazily, against reading every row first. Medians over several runs, each on a fresh database.
-// Run: scripts/bench documents [runs]
+// Then the bill list over a year of bills: first screen and footer sum of a day, a month and the year, beside
+// a bare count of the same rows.
+// Run: scripts/bench documents [runs] [bills]   ("bills": the bill list alone)
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "backoffice/documents/core/BillList.h"
@@ -138,7 +141,7 @@ void billListBench(int runs) {
         {"the whole year", {{2026, 1, 1}, {0, 0, 0, 0}}, {{2026, 12, 31}, {23, 59, 59, 0}}},
     };
     for (const Range& range : ranges) {
-        const ListQuery q = billDocuments(range.from, range.to, {});
+        const ListQuery q = billDocuments(range.from, range.to, {}, cashUsers(tr));
         std::vector<double> first, footer, bare;
         std::int64_t rows = 0;
         for (int run = 0; run < runs; ++run) {
@@ -164,6 +167,10 @@ void billListBench(int runs) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (argc > 2 && std::string(argv[2]) == "bills") {
+        billListBench(runs);
+        return 0;
+    }
 
     Column bare, post, annul, repost;
     for (int run = 0; run < runs; ++run) {

@@ -1,6 +1,6 @@
 #include "backoffice/documents/core/BillList.h"
 
-#include "db/SqlFilter.h"
+#include "db/Statement.h"
 
 namespace velmora::backoffice::documents {
 
@@ -30,13 +30,37 @@ const char* const Texts = "iif(b.FLD_STATUS = 0, 'Н', iif(b.FLD_STATUS = 1, 'А
 
 } // namespace
 
-ListQuery billDocuments(const common::Timestamp& from, const common::Timestamp& to,
-                        const BillFilter& filter) {
-    const db::SqlFilter where = conditions(from, to, filter, false);
-    const std::string joins = " from TBL_BON b join TBL_USERS u on u.FLD_ID = b.FLD_USER and u.FLD_TYPE = 1";
+std::vector<int> cashUsers(db::Transaction& tr) {
+    db::Statement st(tr, "select FLD_ID from TBL_USERS where FLD_TYPE = 1 order by FLD_ID");
+    st.open();
+    std::vector<int> ids;
+    while (st.fetch())
+        ids.push_back(st.get<int>("FLD_ID"));
+    return ids;
+}
+
+void addCashUsers(db::SqlFilter& filter, const std::vector<int>& cashUsers) {
+    if (cashUsers.empty()) {
+        filter.add("1 = 0");
+        return;
+    }
+    std::string marks;
+    std::vector<db::Value> params;
+    for (const int id : cashUsers) {
+        marks += marks.empty() ? "?" : ", ?";
+        params.emplace_back(id);
+    }
+    filter.add("b.FLD_USER in (" + marks + ")", std::move(params));
+}
+
+ListQuery billDocuments(const common::Timestamp& from, const common::Timestamp& to, const BillFilter& filter,
+                        const std::vector<int>& users) {
+    db::SqlFilter where = conditions(from, to, filter, false);
+    addCashUsers(where, users);
+    const std::string joins = " from TBL_BON b";
     ListQuery q;
-    q.select =
-        std::string("select b.*, u.FLD_SNAME, ") + Texts + joins + where.where() + " order by b.FLD_DATETIME";
+    q.select = std::string("select b.*, ") + OperatorName + ", " + Texts + joins + where.where() +
+               " order by b.FLD_DATETIME";
     q.sums = "select sum(b.FLD_TOTAL) as S1, cast(0 as numeric(18,3)) as S2, cast(0 as numeric(18,3)) as S3" +
              joins + where.where();
     q.params = where.params();

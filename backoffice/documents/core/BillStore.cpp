@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "backoffice/base/core/UserRights.h"
+#include "backoffice/documents/core/BillList.h"
 #include "db/SqlFilter.h"
 #include "db/Statement.h"
 
@@ -141,15 +142,18 @@ std::vector<BillLine> BillStore::mergedLines(const std::vector<ChosenBill>& bill
 }
 
 ListQuery BillStore::chooserBills(const common::Timestamp& from, const common::Timestamp& to,
-                                  std::string_view ecrNum, std::string_view bon) {
+                                  std::string_view ecrNum, std::string_view bon,
+                                  const std::vector<int>& cashUsers) {
     db::SqlFilter where;
     where.add("b.FLD_DATETIME >= ?", {from});
     where.add("b.FLD_DATETIME <= ?", {to});
     if (const auto n = typedNumber(ecrNum)) where.add("b.FLD_ECR_NUM = ?", {*n});
     if (const auto n = typedNumber(bon)) where.add("b.FLD_BON = ?", {*n});
-    const std::string joins = " from TBL_BON b join TBL_USERS u on u.FLD_ID = b.FLD_USER and u.FLD_TYPE = 1";
+    addCashUsers(where, cashUsers);
+    const std::string joins = " from TBL_BON b";
     ListQuery q;
-    q.select = "select b.*, u.FLD_SNAME" + joins + where.where() + " order by b.FLD_DATETIME";
+    q.select =
+        std::string("select b.*, ") + OperatorName + joins + where.where() + " order by b.FLD_DATETIME";
     q.sums = "select sum(b.FLD_TOTAL) as S1, cast(0 as numeric(18,3)) as S2, cast(0 as numeric(18,3)) as S3" +
              joins + where.where();
     q.params = where.params();

@@ -95,7 +95,8 @@ public:
     // The chooser's bills of cash users between two moments, oldest first; "Каса" and "Номер бон" as typed
     // count when they hold a number above 0.
     static ListQuery chooserBills(const common::Timestamp& from, const common::Timestamp& to,
-                                  std::string_view ecrNum, std::string_view bon);
+                                  std::string_view ecrNum, std::string_view bon,
+                                  const std::vector<int>& cashUsers);
     // The chooser's row as a chosen bill. Throws SaveRefused when an invoice must not be made from it
     // (annulled, or in an invoice already).
     ChosenBill choose(const ChosenBill& bill);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "backoffice/base/ui/DialogParts.h"
+#include "backoffice/documents/core/BillList.h"
 #include "backoffice/base/ui/Guard.h"
 #include "components/DataGrid.h"
 #include "components/QueryModel.h"
@@ -144,7 +145,7 @@ TDlgChoiceBons::TDlgChoiceBons(const ModuleContext& context, QWidget* parent)
 void TDlgChoiceBons::search() {
     const ListQuery q = BillStore::chooserBills(
         momentOf(m_fromDate->date(), m_fromTime->time()), momentOf(m_toDate->date(), m_toTime->time()),
-        m_ecrNum->text().toStdString(), m_bonNumber->text().toStdString());
+        m_ecrNum->text().toStdString(), m_bonNumber->text().toStdString(), cashUsers(m_context.tr));
     m_billModel->setQuery(q.select, q.params);
     m_lineModel->removeRows(0, m_lineModel->rowCount());
     if (m_billModel->rowCount() > 0) m_bills->view().setCurrentIndex(m_billModel->index(0, 0));

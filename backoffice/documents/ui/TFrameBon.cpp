@@ -166,7 +166,8 @@ void TFrameBon::search() {
     const common::Timestamp from = momentOf(m_fromDate->date(), m_fromTime->time());
     const common::Timestamp to = momentOf(m_toDate->date(), m_toTime->time());
     const BillFilter& filter = filterDialog(m_lines).filter();
-    const ListQuery query = m_lines ? billLines(from, to, filter) : billDocuments(from, to, filter);
+    const ListQuery query =
+        m_lines ? billLines(from, to, filter) : billDocuments(from, to, filter, cashUsers(m_context.tr));
     std::vector<QString> footer(static_cast<std::size_t>(model().columnCount()));
     m_grid->setFooterTexts(footer);
     model().setQuery(query.select, query.params);

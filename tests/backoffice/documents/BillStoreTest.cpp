@@ -108,9 +108,9 @@ TEST_F(BillStoreTest, TheBillListBetweenTwoMoments) {
     const common::Timestamp from{BillDay, At(10, 0, 0)}, to{BillDay, At(12, 0, 0)};
     using Bons = std::vector<int>;
     // The waiter is not a cash user: the bill is not listed, its lines are.
-    EXPECT_EQ(numbers(billDocuments(from, to, {})), (Bons{1, 2}));
+    EXPECT_EQ(numbers(billDocuments(from, to, {}, cashUsers(tr))), (Bons{1, 2}));
     EXPECT_EQ(numbers(billLines(from, to, {})), (Bons{1, 4, 2, 2}));
-    EXPECT_EQ(readSums(tr, billDocuments(from, to, {})).first, dec("11.30"));
+    EXPECT_EQ(readSums(tr, billDocuments(from, to, {}, cashUsers(tr))).first, dec("11.30"));
     const ListSums lineSums = readSums(tr, billLines(from, to, {}));
     EXPECT_EQ(lineSums.first, dec("8"));
     EXPECT_EQ(lineSums.second, dec("7.30"));
@@ -138,7 +138,7 @@ TEST_F(BillStoreTest, TheBillListBetweenTwoMoments) {
     for (const Case& c : cases) {
         BillFilter f;
         c.set(f);
-        EXPECT_EQ(numbers(billDocuments(from, to, f)), c.bills) << c.what;
+        EXPECT_EQ(numbers(billDocuments(from, to, f, cashUsers(tr))), c.bills) << c.what;
         EXPECT_EQ(numbers(billLines(from, to, f)), c.lines) << c.what;
     }
 }
@@ -146,10 +146,11 @@ TEST_F(BillStoreTest, TheBillListBetweenTwoMoments) {
 TEST_F(BillStoreTest, TheChooserCountsOnlyNumbersAboveZero) {
     const common::Timestamp from{BillDay, At(0, 0, 0)}, to{BillDay, At(23, 59, 59)};
     using Bons = std::vector<int>;
-    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "0", "  ")), (Bons{1, 2, 3}));
-    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, " 1 ", "3")), (Bons{3}));
-    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "2", "")), (Bons{}));
-    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "x", "-2")), (Bons{1, 2, 3}));
+    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "0", "  ", cashUsers(tr))), (Bons{1, 2, 3}));
+    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, " 1 ", "3", cashUsers(tr))), (Bons{3}));
+    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "2", "", cashUsers(tr))), (Bons{}));
+    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "x", "-2", cashUsers(tr))), (Bons{1, 2, 3}));
+    EXPECT_EQ(numbers(BillStore::chooserBills(from, to, "", "", {})), (Bons{})); // no cash users: no bills
 }
 
 } // namespace
