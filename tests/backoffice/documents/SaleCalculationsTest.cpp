@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backoffice/documents/core/AmountInWords.h"
 #include "backoffice/documents/core/BillStore.h"
 #include "backoffice/documents/core/SaleCalculations.h"
 
@@ -96,6 +97,39 @@ TEST(SaleCalculations, ABillIsChosenOnceAndCountedOnce) {
     choice.remove(0);
     EXPECT_EQ(choice.bills().size(), 1u);
     EXPECT_EQ(choice.total(), dec("3.30"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaleCalculations, AmountsInWords) {
+    const std::pair<long long, const char*> numbers[] = {
+        {0, "нула"},
+        {1, "един"},
+        {2, "два"},
+        {12, "дванадесет"},
+        {21, "двадесет и един"},
+        {100, "сто"},
+        {105, "сто и пет"},
+        {120, "сто и двадесет"},
+        {125, "сто двадесет и пет"},
+        {1000, "хиляда"},
+        {1005, "хиляда и пет"},
+        {1100, "хиляда и сто"},
+        {1120, "хиляда сто и двадесет"},
+        {2021, "две хиляди двадесет и един"},
+        {21000, "двадесет и една хиляди"},
+        {222222, "двеста двадесет и две хиляди двеста двадесет и два"},
+        {1001000, "един милион и хиляда"},
+        {2100000, "два милиона и сто хиляди"},
+        {3000000001, "три милиарда и един"},
+    };
+    for (const auto& [n, words] : numbers)
+        EXPECT_EQ(numberInWords(n), words) << n;
+    EXPECT_EQ(amountInWords(dec("125.40")), "сто двадесет и пет лв. и 40 ст.");
+    EXPECT_EQ(amountInWords(dec("0.005")), "нула лв. и 01 ст.");
+    EXPECT_EQ(amountInWords(dec("-3")), "минус три лв. и 00 ст.");
 }
 
 } // namespace
