@@ -24,6 +24,9 @@ struct CommandResult {
     // Done, with something the operator must see in the information line (a ticket not printed).
     std::string warning;
 
+    CommandResult(Failure kind = Failure::None, std::string words = {}, std::string warn = {})
+        : failure(kind), message(std::move(words)), warning(std::move(warn)) {}
+
     bool ok() const { return failure == Failure::None; }
 
     static CommandResult refused(std::string message) { return {Failure::Refused, std::move(message)}; }

@@ -355,8 +355,9 @@ TEST_F(BooksRandomTest, BooksEqualTheReferenceAfterThousandsOfOperations) {
         EXPECT_EQ(s.get<Decimal>("FLD_SQUAN"), b.squan);
         EXPECT_EQ(s.get<Decimal>("FLD_RQUAN"), b.rquan);
         EXPECT_EQ(s.get<Decimal>("FLD_SCRQUAN"), b.scrquan);
-        if (key.second == 0)
+        if (key.second == 0) {
             EXPECT_EQ(s.get<Decimal>("FLD_QUAN"), bquan + b.dquan - b.squan + b.rquan - b.scrquan);
+        }
         const Decimal units = bquan + b.dquan;
         EXPECT_EQ(s.get<Decimal>("FLD_AVR_PRICE"),
                   units.isNegative() || units.isZero() ? Decimal() : Decimal::divide(bsuma + b.dvalue, units, 3));

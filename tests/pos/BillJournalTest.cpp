@@ -153,9 +153,9 @@ TEST(BillJournal, DamagedJournalsAreReadAsFarAsTheyCanBeAndSetAside) {
     std::string changed = first;
     changed.replace(changed.find("2.000"), 5, "9.000");
     const std::string older = "R\t1\t5\t1\t0\t1\tS\t12\t2.000\t4.500\nR\t2\t5\t1\t0\t1\tS\t1\t1.000\t6.900\n";
-    std::string olderCrLf = older;
-    for (std::size_t at = 0; (at = olderCrLf.find('\n', at)) != std::string::npos; at += 2)
-        olderCrLf.insert(at, "\r");
+    std::string olderCrLf;
+    for (char c : older)
+        olderCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
 
     struct Case {
         const char* name;

@@ -395,8 +395,9 @@ TEST_F(RegisterTest, F4AsksFindsAndLeavesTheUnsentLinesOfTheOpenBill) {
         type(code);
         reg->pressButton(pos::FunctionKey::Reprint);
         EXPECT_EQ(screen().info, shown);
-        if (std::string(code) == "1")
+        if (std::string(code) == "1") {
             EXPECT_EQ(prompter.messages, std::vector<std::string>{"Има издаден фискален бон! Печат на касов бон?"});
+        }
         reg->pressC();
     }
     ASSERT_EQ(bill().lines.size(), 2u);

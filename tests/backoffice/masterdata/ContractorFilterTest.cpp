@@ -8,6 +8,10 @@
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
+// The cases name only the filter fields they set; GCC 12 warns about the others although they have
+// default values.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace velmora;
 using namespace velmora::backoffice;
 using velmora::test::TestDatabase;

@@ -37,7 +37,9 @@ protected:
         desk->open(5, 1);
         ASSERT_TRUE(bill().sell(12, dec("2"), Decimal()));
         ASSERT_TRUE(bill().sell(34, dec("1"), Decimal()));
-        if (withCard) ASSERT_EQ(bill().applyCard(Card), pos::CardResult::Applied);
+        if (withCard) {
+            ASSERT_EQ(bill().applyCard(Card), pos::CardResult::Applied);
+        }
     }
     pos::CommandResult f10() {
         return desk->session.commands().closeWithReceipt(bill(), desk->session.currentOperator());

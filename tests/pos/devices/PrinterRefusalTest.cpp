@@ -69,9 +69,10 @@ protected:
         bill.operatorId = session->currentOperator().id;
         session->data().loadTableOrder(bill, session->currentOperator());
         bill.closed = false;
-        if (bill.lines.empty())
+        if (bill.lines.empty()) {
             for (int code : codes)
                 EXPECT_TRUE(bill.sell(code, dec("1"), Decimal()));
+        }
     }
     pos::CommandResult f10() {
         return session->commands().closeWithReceipt(session->bill(), session->currentOperator());
@@ -167,7 +168,9 @@ TEST_P(EachRefusal, StoresNothingFiscalAndNoReceiptHoldsTwoTables) {
         EXPECT_NE(second.message.find("незавършен бон"), std::string::npos) << second.message;
         EXPECT_TRUE(closeTable6().ok()); // annulled at this third question
     }
-    if (!paid) EXPECT_TRUE(closeTable5().ok());
+    if (!paid) {
+        EXPECT_TRUE(closeTable5().ok());
+    }
     expectAgreement(unclaimed);
     EXPECT_EQ(fiscalBills().size(), 2u);
     EXPECT_TRUE(dialogs.answers.empty());
