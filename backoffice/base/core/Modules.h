@@ -19,6 +19,7 @@ struct Module {
 inline constexpr int StockModule = 1; // the goods and the recipes
 inline constexpr int DeliveriesModule = 2;
 inline constexpr int DeliveryInvoicesModule = 3;
+inline constexpr int SalesModule = 4;
 inline constexpr int BillsModule = 5;
 inline constexpr int VendorPaymentsModule = 11;
 inline constexpr int ClientPaymentsModule = 12;

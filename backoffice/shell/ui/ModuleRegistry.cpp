@@ -6,6 +6,7 @@
 #include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/documents/ui/TFramePayClient.h"
 #include "backoffice/documents/ui/TFramePayVendor.h"
+#include "backoffice/documents/ui/TFrameSell.h"
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
@@ -35,6 +36,9 @@ const ModuleRegistry& orvaneModules() {
               [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInRazp(c, parent); });
         r.add(DeliveryInvoicesModule,
               [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInInv(c, parent); });
+        r.add(SalesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameSell(c, {}, parent);
+        });
         r.add(BillsModule, [](const ModuleContext& c, QWidget* parent) {
             return new documents::TFrameBon(c, {}, parent);
         });
