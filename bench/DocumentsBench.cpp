@@ -17,7 +17,7 @@
 
 #include "backoffice/documents/core/BillList.h"
 #include "backoffice/documents/core/DeliveryList.h"
-#include "backoffice/documents/core/DeliveryStore.h"
+#include "backoffice/documents/core/DocumentStore.h"
 #include "components/QueryModel.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
@@ -178,10 +178,10 @@ int main(int argc, char** argv) {
         db::Database database = file.connect();
         db::Transaction tr(database);
         prepare(tr);
-        DeliveryStore store(tr, StoreSettings{Decimal::fromInt(20), 6, false, 1});
+        DocumentStore store(tr, StoreSettings{Decimal::fromInt(20), 6, false, 1});
 
-        DeliveryDocument doc = store.openNew(2, common::Date{2026, 3, 2});
-        doc.header().vendor = 1;
+        Document doc = store.openNew(2, common::Date{2026, 3, 2});
+        doc.header().contractor = 1;
         for (int i = 1; i <= Lines; ++i)
             doc.setLine(doc.addLine({i, "", "", 1, Decimal::fromString("1.5"), Decimal(), Decimal()}),
                         Decimal::fromInt(1), Decimal::fromInt(i % 7 + 1), Decimal::fromString("1.5"));
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
                     "FLD_PAC_QUAN, FLD_PACKET, FLD_QUAN, FLD_PRICE, FLD_VAT, FLD_HAS_VAT, FLD_SUMA, "
                     "FLD_SELL_PRICE, FLD_OLD_SPR, FLD_DOST_PR, FLD_LAST_PRICE) values "
                     "(999999, 0, 2, ?, ?, 999999, 1, ?, ?, 1, ?, ?, ?, ?, 0, 0, ?, 0, 0, ?, ?)");
-            for (const DeliveryLine& l : doc.lines())
+            for (const DocumentLine& l : doc.lines())
                 insert.execute(l.recId, l.stockId, doc.header().date, common::Time::now(),
                                l.pacQuan.rounded(3), l.packet.rounded(3), l.quan, l.price.rounded(3), l.suma,
                                l.dostPr, l.lastPrice);

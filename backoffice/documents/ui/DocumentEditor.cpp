@@ -261,10 +261,10 @@ bool DocumentEditor::load(std::optional<std::pair<std::int64_t, int>> existing) 
             m_ctx.prompter.message("Документът не е намерен.");
             return false;
         }
-        m_document = std::make_unique<DeliveryDocument>(std::move(*doc));
+        m_document = std::make_unique<Document>(std::move(*doc));
     } else {
         const int kind = m_kinds.empty() ? 0 : m_kinds.front().id;
-        m_document = std::make_unique<DeliveryDocument>(m_store.openNew(kind, Date::today()));
+        m_document = std::make_unique<Document>(m_store.openNew(kind, Date::today()));
         if (!m_kinds.empty()) kindChosen(m_kinds.front());
     }
     m_lines->setDocument(m_document.get());
@@ -282,7 +282,7 @@ void DocumentEditor::kindChosen(const EditorKind& kind) {
 
 void DocumentEditor::refresh() {
     m_showing = true;
-    const DeliveryHeader& h = m_document->header();
+    const DocumentHeader& h = m_document->header();
     const Actions a = m_document->actions();
     m_kind->setCurrentIndex(-1);
     for (std::size_t i = 0; i < m_kinds.size(); ++i)
@@ -293,7 +293,7 @@ void DocumentEditor::refresh() {
     m_vat->setChecked(m_document->withVat());
     m_to->setChecked(m_document->toOn() || !h.to.isZero());
     m_toPercent->setText(text(h.to.normalized().toString()));
-    showVendor(h.vendor);
+    showVendor(h.contractor);
     m_lines->reload();
 
     m_kind->setEnabled(a.editable);
@@ -317,7 +317,7 @@ void DocumentEditor::refresh() {
 void DocumentEditor::showTotals() {
     const bool was = m_showing;
     m_showing = true;
-    const DeliveryHeader& h = m_document->header();
+    const DocumentHeader& h = m_document->header();
     m_suma->setText(text(h.totals.suma.toString(2)));
     m_dds->setText(text(h.totals.dds.toString(2)));
     m_total->setText(text(h.totals.total.toString(2)));
@@ -341,7 +341,7 @@ void DocumentEditor::showPayments() {
     const auto rows = m_store.payments(m_document->header().count, m_document->header().kind);
     m_payments->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const DeliveryPayment& p = rows[static_cast<std::size_t>(r)];
+        const DocumentPayment& p = rows[static_cast<std::size_t>(r)];
         const QString cells[] = {
             p.date ? qdate(*p.date).toString("dd.MM.yyyy") : QString(),
             p.time ? QTime(p.time->hour, p.time->minute, p.time->second).toString("hh:mm:ss") : QString(),
@@ -352,7 +352,7 @@ void DocumentEditor::showPayments() {
 }
 
 void DocumentEditor::showVendor(int vendorId) {
-    const auto v = vendorId > 0 ? m_store.vendor(vendorId) : std::nullopt;
+    const auto v = vendorId > 0 ? m_store.contractor(vendorId) : std::nullopt;
     m_vendor->setText(v ? text(v->name) : QString("Доставчик"));
 }
 
@@ -361,7 +361,7 @@ void DocumentEditor::chooseVendor() {
     constexpr int Suppliers = 0;
     const auto id = m_ctx.chooseContractor(Suppliers);
     if (!id) return;
-    m_document->header().vendor = *id;
+    m_document->header().contractor = *id;
     showVendor(*id);
 }
 

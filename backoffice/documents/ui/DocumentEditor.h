@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "backoffice/base/core/ModuleContext.h"
-#include "backoffice/documents/core/DeliveryStore.h"
+#include "backoffice/documents/core/DocumentStore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,8 +47,8 @@ public:
     // one is not there (a message said so).
     bool load(std::optional<std::pair<std::int64_t, int>> existing);
 
-    DeliveryDocument& document() { return *m_document; }
-    DeliveryStore& store() { return m_store; }
+    Document& document() { return *m_document; }
+    DocumentStore& store() { return m_store; }
     QTableView& grid() const { return *m_grid; }
     QLineEdit& codeEditor() const { return *m_code; }
     LinesModel& lines() const { return *m_lines; }
@@ -98,8 +98,8 @@ private:
 
     const ModuleContext& m_ctx;
     Decimal m_vatRate;
-    DeliveryStore m_store;
-    std::unique_ptr<DeliveryDocument> m_document;
+    DocumentStore m_store;
+    std::unique_ptr<Document> m_document;
     std::vector<EditorKind> m_kinds;
     bool m_showing = false; // controls being filled from the document: their signals change nothing
 

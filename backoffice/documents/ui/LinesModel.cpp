@@ -19,7 +19,7 @@ const QColor OddRowColour{255, 255, 215};
 
 } // namespace
 
-void LinesModel::setDocument(DeliveryDocument* document) {
+void LinesModel::setDocument(Document* document) {
     beginResetModel();
     m_document = document;
     endResetModel();
@@ -62,7 +62,7 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.column() == Number) return index.row() + 1;
     if (!line) return {};
-    const DeliveryLine& l = m_document->lines()[*line];
+    const DocumentLine& l = m_document->lines()[*line];
     switch (index.column()) {
     case Code:
         return text(l.plu);
@@ -101,7 +101,7 @@ bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int ro
     const std::size_t i = *lineOf(index.row());
     bool changed = false;
     const auto apply = [&] {
-        const DeliveryLine& l = m_document->lines()[i];
+        const DocumentLine& l = m_document->lines()[i];
         const auto typed = Decimal::parse(value.toString().toStdString());
         if (!typed) throw SaveRefused(value.toString().toStdString() + " не е число.");
         Decimal packet = l.packet, pacQuan = l.pacQuan, price = l.price;

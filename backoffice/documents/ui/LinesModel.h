@@ -6,7 +6,7 @@
 #include <functional>
 #include <QAbstractTableModel>
 
-#include "backoffice/documents/core/DeliveryDocument.h"
+#include "backoffice/documents/core/Document.h"
 
 namespace velmora::backoffice::documents {
 
@@ -18,7 +18,7 @@ public:
     explicit LinesModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     // The document shown (none: empty); the model never owns it.
-    void setDocument(DeliveryDocument* document);
+    void setDocument(Document* document);
     // Everything again (lines added, removed or converted).
     void reload();
     // Runs a change of a cell through the Qt guard of the editor (a wrong number is told, not thrown).
@@ -41,7 +41,7 @@ signals:
     void linesChanged();
 
 private:
-    DeliveryDocument* m_document = nullptr;
+    Document* m_document = nullptr;
     std::function<void(const std::function<void()>&)> m_guard;
 };
 

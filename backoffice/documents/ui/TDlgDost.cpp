@@ -30,10 +30,10 @@ void TDlgDost::print() {
         context().prompter.message(*failed);
 }
 
-std::optional<std::string> printDelivery(const ModuleContext& ctx, DeliveryStore& store,
-                                         const DeliveryDocument& document, const std::string& docName) {
+std::optional<std::string> printDelivery(const ModuleContext& ctx, DocumentStore& store,
+                                         const Document& document, const std::string& docName) {
     const OrvaneSettings& s = ctx.settings;
-    const DeliveryHeader& h = document.header();
+    const DocumentHeader& h = document.header();
     const int money = s.roundLv, quantity = s.roundQuan;
     const QString dateText =
         QDate(h.date.year, h.date.month, h.date.day).toString(QString::fromStdString(s.dataFormat));
@@ -52,7 +52,7 @@ std::optional<std::string> printDelivery(const ModuleContext& ctx, DeliveryStore
     common.total = h.totals.total.toString(money);
     common.numData = printing::numData(h.count, dateText.toStdString());
     values.setCommon(common);
-    if (const auto v = h.vendor > 0 ? store.vendor(h.vendor) : std::nullopt) {
+    if (const auto v = h.contractor > 0 ? store.contractor(h.contractor) : std::nullopt) {
         values.set("DOST_NAME", v->name);
         values.set("DOST_ADDR", v->address);
         values.set("DOST_MOL", v->mol);
@@ -62,7 +62,7 @@ std::optional<std::string> printDelivery(const ModuleContext& ctx, DeliveryStore
     values.set("DOC_NAME", docName);
     values.set("DOC_NUM", h.docNum ? std::to_string(*h.docNum) : std::string());
     values.set("DOC_DATA", dateText.toStdString());
-    for (const DeliveryLine& l : document.lines()) {
+    for (const DocumentLine& l : document.lines()) {
         const std::size_t i = values.addLine();
         Decimal markup;
         try {

@@ -21,7 +21,7 @@ protected:
 
 // The printout of a delivery through dostrazp.prt: the common variables, the vendor and the lines.
 // Nothing when it printed, otherwise why not in words.
-std::optional<std::string> printDelivery(const ModuleContext& ctx, DeliveryStore& store,
-                                         const DeliveryDocument& document, const std::string& docName);
+std::optional<std::string> printDelivery(const ModuleContext& ctx, DocumentStore& store,
+                                         const Document& document, const std::string& docName);
 
 } // namespace velmora::backoffice::documents

@@ -3,14 +3,14 @@
 // A database with two vendors, goods and the delivery kinds, and a delivery store on its transaction.
 #include <gtest/gtest.h>
 
-#include "backoffice/documents/core/DeliveryStore.h"
+#include "backoffice/documents/core/DocumentStore.h"
 #include "tests/db/Documents.h"
 #include "tests/support/TestDatabase.h"
 
 namespace velmora::test {
 
-using backoffice::documents::DeliveryDocument;
-using backoffice::documents::DeliveryStore;
+using backoffice::documents::Document;
+using backoffice::documents::DocumentStore;
 using backoffice::documents::StoreSettings;
 
 inline const Date Day1{2026, 3, 2};
@@ -40,13 +40,23 @@ protected:
     }
 
     // Delivery 1 of vendor 1 as the books tests post it: 5 of item 10 at 3.10 and 2 of item 11 at 1.50.
-    DeliveryDocument postBooksDelivery() {
-        DeliveryDocument doc = store.openNew(Delivery, Day1);
-        doc.header().vendor = 1;
-        doc.setLine(doc.addLine({10, "100010", "Стока 10", 1, dec("3.10"), dec("5"), dec("0")}), dec("1"),
-                    dec("5"), dec("3.10"));
-        doc.setLine(doc.addLine({11, "100011", "Стока 11", 1, dec("1.50"), dec("2"), dec("0")}), dec("1"),
-                    dec("2"), dec("1.50"));
+    Document postBooksDelivery() {
+        Document doc = store.openNew(Delivery, Day1);
+        doc.header().contractor = 1;
+        doc.setLine(doc.addLine({.id = 10,
+                                 .plu = "100010",
+                                 .name = "Стока 10",
+                                 .measure = 1,
+                                 .dostPr = dec("3.10"),
+                                 .sellPr = dec("5")}),
+                    dec("1"), dec("5"), dec("3.10"));
+        doc.setLine(doc.addLine({.id = 11,
+                                 .plu = "100011",
+                                 .name = "Стока 11",
+                                 .measure = 1,
+                                 .dostPr = dec("1.50"),
+                                 .sellPr = dec("2")}),
+                    dec("1"), dec("2"), dec("1.50"));
         store.save(doc);
         return doc;
     }
@@ -83,7 +93,7 @@ protected:
     TestDatabase file;
     db::Database database = file.connect();
     Transaction tr{database};
-    DeliveryStore store{tr, StoreSettings{dec("20"), 6, false, 1}};
+    DocumentStore store{tr, StoreSettings{dec("20"), 6, false, 1}};
 };
 
 } // namespace velmora::test

@@ -25,7 +25,7 @@ const char* const ThreeRows = "10\t2\t1.500\t0.300\t1\t3.000\r\n"
                               "12\t3\t0.5\t0\t0\t1.5\r\n";
 
 TEST_F(DeliveryImportTest, ThreeRowsBecomePendingLinesThatCancelDiscards) {
-    DeliveryDocument doc = store.openNew(Delivery, Day1);
+    Document doc = store.openNew(Delivery, Day1);
     EXPECT_EQ(store.importFile(doc, write("good.exp", ThreeRows)), 3);
     ASSERT_EQ(doc.lines().size(), 3u);
     EXPECT_EQ(doc.lines()[1].stockId, 11);
@@ -43,9 +43,9 @@ TEST_F(DeliveryImportTest, ThreeRowsBecomePendingLinesThatCancelDiscards) {
 }
 
 TEST_F(DeliveryImportTest, ImportedLinesAreSavedWithTheDelivery) {
-    DeliveryDocument doc = store.openNew(Delivery, Day1);
+    Document doc = store.openNew(Delivery, Day1);
     store.importFile(doc, write("good.exp", ThreeRows));
-    doc.header().vendor = 2;
+    doc.header().contractor = 2;
     store.save(doc);
     EXPECT_EQ(pendingRows(tr), 0);
     EXPECT_EQ(db::query1(tr, "select count(*) as N from TBL_INITEMS where FLD_COUNT = ?", doc.header().count)
@@ -79,7 +79,7 @@ TEST_F(DeliveryImportTest, AFileThatCannotBeTakenWholeImportsNothingAndNamesTheR
         {"garbage", garbage, 1},
     };
     for (const Case& c : cases) {
-        DeliveryDocument doc = store.openNew(Delivery, Day1);
+        Document doc = store.openNew(Delivery, Day1);
         try {
             store.importFile(doc, write("bad.exp", c.content));
             ADD_FAILURE() << c.name << " was imported";

@@ -32,8 +32,8 @@ protected:
         DeliveryFixture::SetUp();
         first = postBooksDelivery().header().count; // vendor 1, Day1, cash: paid, 18.50
         second = post(2, Day2, PayType::Deferred, 12, "3", "2.00");
-        DeliveryDocument annulled = store.openNew(Delivery, Day2);
-        annulled.header().vendor = 2;
+        Document annulled = store.openNew(Delivery, Day2);
+        annulled.header().contractor = 2;
         annulled.setLine(annulled.addLine({11, "100011", "Стока 11", 1, dec("1"), dec("0"), dec("0")}),
                          dec("1"), dec("4"), dec("1.00"));
         store.save(annulled);
@@ -45,8 +45,8 @@ protected:
 
     std::int64_t post(int vendor, const Date& date, PayType pay, int stock, const char* quan,
                       const char* price) {
-        DeliveryDocument doc = store.openNew(Delivery, date);
-        doc.header().vendor = vendor;
+        Document doc = store.openNew(Delivery, date);
+        doc.header().contractor = vendor;
         doc.setPayType(pay);
         doc.setLine(doc.addLine({stock, "", "", 1, dec(price), dec("0"), dec("0")}), dec("1"), dec(quan),
                     dec(price));

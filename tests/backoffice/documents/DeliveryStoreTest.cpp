@@ -11,7 +11,7 @@ namespace {
 using DeliveryStoreTest = DeliveryFixture;
 
 TEST_F(DeliveryStoreTest, PostAnnulAndPostAgainLeaveTheBooksAsPostedOnce) {
-    DeliveryDocument doc = postBooksDelivery();
+    Document doc = postBooksDelivery();
     const std::int64_t number = doc.header().count;
     EXPECT_EQ(number, db::currentValue(tr, "DOST_COUNTER_GEN"));
     expectPostedBooks(tr);
@@ -56,11 +56,11 @@ TEST_F(DeliveryStoreTest, PostAnnulAndPostAgainLeaveTheBooksAsPostedOnce) {
 }
 
 TEST_F(DeliveryStoreTest, ASecondSessionsConflictingChangesAreRefusedAndNothingIsLost) {
-    DeliveryDocument doc = postBooksDelivery();
+    Document doc = postBooksDelivery();
     const std::int64_t number = doc.header().count;
     db::Database other = file.connect();
     Transaction otherTr{other};
-    DeliveryStore otherStore{otherTr, StoreSettings{dec("20"), 6, false, 2}};
+    DocumentStore otherStore{otherTr, StoreSettings{dec("20"), 6, false, 2}};
 
     auto mine = store.openExisting(number, Delivery);
     auto theirs = otherStore.openExisting(number, Delivery);
@@ -92,20 +92,20 @@ TEST_F(DeliveryStoreTest, SavingTakesThePendingLinesAndRefusesWhatIsMissing) {
                  "FLD_SUMA, FLD_TYPE) "
                  "values (10, 2, 1.5, 0, 0, 3, 123)");
     tr.commitRetaining();
-    DeliveryDocument none = store.openNew(Delivery, Day1);
+    Document none = store.openNew(Delivery, Day1);
     EXPECT_THROW(store.save(none), SaveRefused); // no vendor: nothing written
     EXPECT_EQ(pendingRows(tr), 1);
 
     db::Database other = file.connect();
     Transaction otherTr{other};
-    DeliveryStore otherStore{otherTr, StoreSettings{dec("20"), 6, false, 2}};
-    DeliveryDocument theirs = otherStore.openNew(Delivery, Day1);
-    theirs.header().vendor = 2;
+    DocumentStore otherStore{otherTr, StoreSettings{dec("20"), 6, false, 2}};
+    Document theirs = otherStore.openNew(Delivery, Day1);
+    theirs.header().contractor = 2;
 
-    DeliveryDocument doc = store.openNew(Delivery, Day1);
+    Document doc = store.openNew(Delivery, Day1);
     ASSERT_EQ(doc.lines().size(), 1u);
     EXPECT_EQ(doc.lines()[0].quan, dec("2"));
-    doc.header().vendor = 1;
+    doc.header().contractor = 1;
     store.save(doc);
     EXPECT_EQ(pendingRows(tr), 0);
     EXPECT_EQ(stock(tr, 10).quan, dec("12"));
@@ -116,7 +116,7 @@ TEST_F(DeliveryStoreTest, SavingTakesThePendingLinesAndRefusesWhatIsMissing) {
 }
 
 TEST_F(DeliveryStoreTest, CodesAreLookedUpPaddedAndWithoutRecipes) {
-    DeliveryDocument doc = store.openNew(Invoice, Day1);
+    Document doc = store.openNew(Invoice, Day1);
     EXPECT_TRUE(doc.withVat()); // the kind's VAT flag
     EXPECT_TRUE(store.addByCode(doc, "0512"));
     ASSERT_EQ(doc.lines().size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(DeliveryStoreTest, CodesAreLookedUpPaddedAndWithoutRecipes) {
         }
     }
     EXPECT_EQ(doc.lines().size(), 1u);
-    doc.header().vendor = 2;
+    doc.header().contractor = 2;
     store.save(doc);
     EXPECT_EQ(doc.header().count, db::currentValue(tr, "INVOICE_COUNTER_GEN"));
     EXPECT_EQ(db::query1(tr, "select FLD_HAS_VAT from TBL_INITEMS").get<int>("FLD_HAS_VAT"), 1);

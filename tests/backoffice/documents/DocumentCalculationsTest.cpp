@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backoffice/documents/core/Calculations.h"
-#include "backoffice/documents/core/DeliveryDocument.h"
+#include "backoffice/documents/core/Document.h"
 
 using namespace velmora::backoffice::documents;
 using velmora::common::Decimal;
@@ -13,7 +13,12 @@ Decimal dec(const char* text) {
 }
 
 StockPick goods(int id, const char* dostPr, const char* sellPr = "0") {
-    return {id, std::to_string(id), "Стока", 1, dec(dostPr), dec(sellPr), dec("0")};
+    return {.id = id,
+            .plu = std::to_string(id),
+            .name = "Стока",
+            .measure = 1,
+            .dostPr = dec(dostPr),
+            .sellPr = dec(sellPr)};
 }
 
 TEST(DocumentCalculations, CodesArePaddedToThePluLength) {
@@ -31,7 +36,7 @@ TEST(DocumentCalculations, CodesArePaddedToThePluLength) {
 }
 
 TEST(DocumentCalculations, AnItemAddedWithVatIsSplitIntoPriceAndVat) {
-    DeliveryDocument doc;
+    Document doc;
     doc.setWithVat(true);
     const auto i = doc.addLine(goods(1, "12.00"));
     EXPECT_EQ(doc.lines()[i].price, dec("10"));
@@ -53,12 +58,12 @@ TEST(DocumentCalculations, VatToggledTwiceReturnsEveryPrice) {
     const char* prices[] = {"0.01", "0.05", "1.15", "3.333", "10.01", "12", "999.999", "12345.678"};
     for (const char* rate : {"20", "9", "7.5"}) {
         for (const bool startWithVat : {false, true}) {
-            DeliveryDocument doc({dec(rate), false});
+            Document doc({dec(rate), false});
             doc.setWithVat(startWithVat);
             for (const char* p : prices)
                 doc.addLine(goods(1, p));
             std::vector<Decimal> before;
-            for (const DeliveryLine& l : doc.lines())
+            for (const DocumentLine& l : doc.lines())
                 before.push_back(l.price.rounded(3));
             doc.setWithVat(!startWithVat);
             doc.setWithVat(startWithVat);
@@ -69,7 +74,7 @@ TEST(DocumentCalculations, VatToggledTwiceReturnsEveryPrice) {
 }
 
 TEST(DocumentCalculations, PaymentTypeFollowsTheTotal) {
-    DeliveryDocument doc;
+    Document doc;
     doc.setLine(doc.addLine(goods(1, "2.5")), dec("1"), dec("4"), dec("2.5"));
     struct Step {
         PayType type;
@@ -122,9 +127,9 @@ TEST(DocumentCalculations, WhatEachStateAllows) {
 }
 
 TEST(DocumentCalculations, APostedDocumentIsReadOnly) {
-    DeliveryDocument doc;
+    Document doc;
     doc.addLine(goods(1, "3"));
-    doc.markLoaded({7, 2, 0, 1, std::nullopt, std::nullopt, dec("0")});
+    doc.markLoaded({7, 2, 0, std::nullopt, std::nullopt, {}});
     EXPECT_EQ(doc.state(), DocState::Posted);
     EXPECT_THROW(doc.addLine(goods(2, "1")), std::logic_error);
     EXPECT_THROW(doc.setLine(0, dec("1"), dec("1"), dec("1")), std::logic_error);
@@ -149,26 +154,26 @@ TEST(DocumentCalculations, PackagesAndTo) {
         {false, "0", "3", "2.00", "0.000", "6.000", "0.000"}, // no package size: the unit price stays
     };
     for (const Case& c : cases) {
-        DeliveryLine line;
+        DocumentLine line;
         line.packet = dec(c.packet);
         line.pacQuan = dec(c.packages);
         line.price = dec(c.price);
-        DeliveryDocument::calculate(line, c.vat, dec("20"));
+        Document::calculate(line, c.vat, dec("20"));
         EXPECT_EQ(line.quan, dec(c.quan));
         EXPECT_EQ(line.suma, dec(c.suma));
         EXPECT_EQ(line.dostPr, dec(c.unit));
         EXPECT_EQ(line.vat, c.vat ? dec("0.6") : dec("0"));
     }
     // A price 0 keeps the former unit price.
-    DeliveryLine zero;
+    DocumentLine zero;
     zero.dostPr = dec("5.5");
     zero.pacQuan = dec("2");
-    DeliveryDocument::calculate(zero, false, dec("20"));
+    Document::calculate(zero, false, dec("20"));
     EXPECT_EQ(zero.dostPr, dec("5.5"));
     EXPECT_EQ(zero.suma, dec("0"));
 
     // TO divides every price by 1 + TO/100 and gives it VAT; clearing it multiplies back without VAT.
-    DeliveryDocument doc;
+    Document doc;
     doc.setLine(doc.addLine(goods(1, "11")), dec("1"), dec("2"), dec("11"));
     doc.setTo(true, dec("10"));
     EXPECT_EQ(doc.lines()[0].price, dec("10"));

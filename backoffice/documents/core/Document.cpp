@@ -1,4 +1,4 @@
-#include "backoffice/documents/core/DeliveryDocument.h"
+#include "backoffice/documents/core/Document.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,21 +9,20 @@ namespace {
 const Decimal Zero = Decimal::fromUnits(0, StoredScale);
 }
 
-DeliveryDocument::DeliveryDocument(Settings settings)
-    : m_settings(std::move(settings)), m_random(std::random_device{}()) {
+Document::Document(Settings settings) : m_settings(std::move(settings)), m_random(std::random_device{}()) {
     m_header.totals = totalsOf(Zero, false, m_settings.vatRate);
     m_payment = paymentFor(PayType::Cash, m_header.totals.total);
 }
 
-DocState DeliveryDocument::state() const {
+DocState Document::state() const {
     return m_loaded ? stateOfStatus(m_header.status) : DocState::New;
 }
 
-void DeliveryDocument::requireEditable() const {
+void Document::requireEditable() const {
     if (!editable()) throw std::logic_error("a posted document is read-only");
 }
 
-void DeliveryDocument::calculate(DeliveryLine& line, bool withVat, const Decimal& rate) {
+void Document::calculate(DocumentLine& line, bool withVat, const Decimal& rate) {
     line.quan = (line.packet * line.pacQuan).rounded(StoredScale);
     line.suma = (line.price * line.pacQuan).rounded(StoredScale);
     line.vat = withVat ? vatOf(line.price, rate) : Decimal::fromUnits(0, PriceScale);
@@ -34,9 +33,9 @@ void DeliveryDocument::calculate(DeliveryLine& line, bool withVat, const Decimal
     }
 }
 
-void DeliveryDocument::recalcTotals() {
+void Document::recalcTotals() {
     Decimal sum = Zero;
-    for (const DeliveryLine& line : m_lines)
+    for (const DocumentLine& line : m_lines)
         sum += line.suma;
     m_header.totals = totalsOf(sum, m_withVat, m_settings.vatRate);
     m_payment = paymentFor(m_payment.type, m_header.totals.total);
@@ -44,7 +43,7 @@ void DeliveryDocument::recalcTotals() {
     m_header.paid = m_payment.paid;
 }
 
-void DeliveryDocument::setWithVat(bool on) {
+void Document::setWithVat(bool on) {
     if (on == m_withVat) return;
     if (!editable()) {
         // A stored document shows its box as stored; nothing converts.
@@ -54,7 +53,7 @@ void DeliveryDocument::setWithVat(bool on) {
         return;
     }
     m_withVat = on;
-    for (DeliveryLine& line : m_lines) {
+    for (DocumentLine& line : m_lines) {
         line.price = on ? priceWithoutVat(line.price, m_settings.vatRate)
                         : priceWithVat(line.price, m_settings.vatRate);
         calculate(line, on, m_settings.vatRate);
@@ -62,12 +61,12 @@ void DeliveryDocument::setWithVat(bool on) {
     recalcTotals();
 }
 
-void DeliveryDocument::setTo(bool on, const Decimal& percent) {
+void Document::setTo(bool on, const Decimal& percent) {
     requireEditable();
     m_header.to = percent.rounded(StoredScale);
     if (on == m_toOn) return;
     m_toOn = on;
-    for (DeliveryLine& line : m_lines) {
+    for (DocumentLine& line : m_lines) {
         if (on) {
             line.price = Decimal::divide(line.price, vatFactor(percent), PriceScale);
             line.vat = vatOf(line.price, m_settings.vatRate);
@@ -82,20 +81,20 @@ void DeliveryDocument::setTo(bool on, const Decimal& percent) {
     recalcTotals();
 }
 
-int DeliveryDocument::drawRecId(int stockId) {
+int Document::drawRecId(int stockId) {
     std::uniform_int_distribution<int> draw(0, 49999);
     for (;;) {
         const int id = draw(m_random);
-        const bool taken = std::any_of(m_lines.begin(), m_lines.end(), [&](const DeliveryLine& l) {
+        const bool taken = std::any_of(m_lines.begin(), m_lines.end(), [&](const DocumentLine& l) {
             return l.stockId == stockId && l.recId == id;
         });
         if (!taken) return id;
     }
 }
 
-std::size_t DeliveryDocument::addLine(const StockPick& item) {
+std::size_t Document::addLine(const StockPick& item) {
     requireEditable();
-    DeliveryLine line;
+    DocumentLine line;
     line.stockId = item.id;
     line.plu = item.plu;
     line.name = item.name;
@@ -112,10 +111,10 @@ std::size_t DeliveryDocument::addLine(const StockPick& item) {
     return m_lines.size() - 1;
 }
 
-void DeliveryDocument::setLine(std::size_t index, const Decimal& packet, const Decimal& pacQuan,
-                               const Decimal& price) {
+void Document::setLine(std::size_t index, const Decimal& packet, const Decimal& pacQuan,
+                       const Decimal& price) {
     requireEditable();
-    DeliveryLine& line = m_lines.at(index);
+    DocumentLine& line = m_lines.at(index);
     line.packet = packet.rounded(StoredScale);
     line.pacQuan = pacQuan.rounded(StoredScale);
     line.price = price.rounded(PriceScale);
@@ -123,33 +122,33 @@ void DeliveryDocument::setLine(std::size_t index, const Decimal& packet, const D
     recalcTotals();
 }
 
-void DeliveryDocument::removeLine(std::size_t index) {
+void Document::removeLine(std::size_t index) {
     requireEditable();
     if (m_lines.at(index).stored) m_removed.push_back(*m_lines[index].stored);
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
     recalcTotals();
 }
 
-void DeliveryDocument::appendStored(DeliveryLine line) {
+void Document::appendStored(DocumentLine line) {
     calculate(line, m_withVat, m_settings.vatRate);
     m_lines.push_back(std::move(line));
     recalcTotals();
 }
 
-void DeliveryDocument::setStoredLines(std::vector<DeliveryLine> lines) {
+void Document::setStoredLines(std::vector<DocumentLine> lines) {
     m_lines = std::move(lines);
     m_removed.clear();
     recalcTotals();
 }
 
-void DeliveryDocument::setPayType(PayType type) {
+void Document::setPayType(PayType type) {
     requireEditable();
     m_payment = paymentFor(type, m_header.totals.total);
     m_header.payType = type;
     m_header.paid = m_payment.paid;
 }
 
-void DeliveryDocument::markLoaded(const LoadedHeader& loaded) {
+void Document::markLoaded(const LoadedHeader& loaded) {
     m_loaded = loaded;
     m_header.count = loaded.count;
     m_header.kind = loaded.kind;
@@ -157,10 +156,10 @@ void DeliveryDocument::markLoaded(const LoadedHeader& loaded) {
     m_removed.clear();
 }
 
-void DeliveryDocument::markAnnulled() {
+void Document::markAnnulled() {
     m_header.status = 1;
     if (m_loaded) m_loaded->status = 1;
-    for (DeliveryLine& line : m_lines)
+    for (DocumentLine& line : m_lines)
         if (line.stored) line.stored->status = 1;
 }
 
