@@ -267,19 +267,4 @@ ListQuery PaymentBook::list(PaymentSide side, const common::Date& from, const co
     return q;
 }
 
-std::vector<DocumentPayment> paymentsOf(db::Transaction& tr, PaymentSide side, std::int64_t count, int kind) {
-    db::Statement st(
-        tr, "select i.FLD_ID, p.FLD_DATA as PAY_DATA, i.FLD_DOC_SUMA, i.FLD_PAYSUMA, i.FLD_FORPAY "
-            "from TBL_PAYITEMS i join TBL_PAY p on p.FLD_ID = i.FLD_ID and p.FLD_TYPE = i.FLD_TYPE "
-            "where i.FLD_TYPE = ? and i.FLD_DOC_COUNT = ? and i.FLD_DOC_TYPE = ? and i.FLD_STATUS = 0 "
-            "and coalesce(p.FLD_STATUS, 0) = 0 order by p.FLD_DATA, p.FLD_TIME, i.FLD_ID");
-    st.open(sideNumber(side), count, kind);
-    std::vector<DocumentPayment> found;
-    while (st.fetch())
-        found.push_back({st.get<int>("FLD_ID"), st.opt<common::Date>("PAY_DATA"),
-                         st.get<Decimal>("FLD_DOC_SUMA"), st.get<Decimal>("FLD_PAYSUMA"),
-                         st.get<Decimal>("FLD_FORPAY")});
-    return found;
-}
-
 } // namespace velmora::backoffice::documents

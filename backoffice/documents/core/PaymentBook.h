@@ -125,12 +125,4 @@ private:
     int m_user;
 };
 
-// The active payments made against one document, for the "Плащане" pages of deliveries and invoices.
-struct DocumentPayment {
-    int id = 0;
-    std::optional<common::Date> date;
-    Decimal docSuma, paySuma, forPay;
-};
-std::vector<DocumentPayment> paymentsOf(db::Transaction& tr, PaymentSide side, std::int64_t count, int kind);
-
 } // namespace velmora::backoffice::documents

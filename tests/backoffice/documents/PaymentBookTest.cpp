@@ -41,6 +41,16 @@ protected:
             db::query1(tr, "select FLD_PAY_SUMA, FLD_PAYED from TBL_IN where FLD_COUNT = ?", count);
         return {r.get<Decimal>("FLD_PAY_SUMA"), r.get<int>("FLD_PAYED")};
     }
+    int countingRows(std::int64_t count) {
+        return db::query1(
+                   tr,
+                   "select count(*) as N from TBL_PAYITEMS i join TBL_PAY p on p.FLD_ID = i.FLD_ID and "
+                   "p.FLD_TYPE = i.FLD_TYPE where i.FLD_TYPE = 0 and i.FLD_DOC_COUNT = ? and i.FLD_STATUS = "
+                   "0 "
+                   "and p.FLD_STATUS = 0",
+                   count)
+            .get<int>("N");
+    }
     std::vector<std::int64_t> offered(PaymentSide side, int contractor) {
         std::vector<std::int64_t> counts;
         for (const UnpaidDocument& d : book.unpaid(side, contractor))
@@ -75,13 +85,13 @@ TEST_F(PaymentBookTest, APartThenTheRestPayADeliveryAndAnnullingUnpaysIt) {
     EXPECT_EQ(paidState(1), std::pair(dec("100"), 1));
     EXPECT_EQ(paidState(2), std::pair(dec("5"), 1));
     EXPECT_EQ(offered(PaymentSide::Vendor, 1), Counts{});
-    EXPECT_EQ(paymentsOf(tr, PaymentSide::Vendor, 1, 2).size(), 2u);
+    EXPECT_EQ(countingRows(1), 2);
 
     book.annul(second);
     EXPECT_EQ(paidState(1), std::pair(dec("40"), 0));
     EXPECT_EQ(paidState(2), std::pair(dec("0"), 0));
     EXPECT_THROW(book.annul(second), SaveRefused);
-    EXPECT_EQ(paymentsOf(tr, PaymentSide::Vendor, 1, 2).size(), 1u);
+    EXPECT_EQ(countingRows(1), 1);
 
     // Corrected and posted again under its number: only what it pays now counts.
     std::optional<PaymentDocument> again = book.open(second.header().id, PaymentSide::Vendor);

@@ -41,8 +41,8 @@ TEST_F(SaleExportTest, AnExportedInvoiceImportsAsTheSameDeliveryInvoice) {
     const auto sold = invoiceRows(sellerTr, 42, 3, Day1);
     ASSERT_EQ(sold.size(), 3u);
 
-    DeliveryStore buyer{tr, StoreSettings{dec("20"), 6, false, 1}, deliveryInvoices()};
-    DeliveryDocument doc = buyer.openNew(0, Day2);
+    DocumentStore buyer{tr, StoreSettings{dec("20"), 6, false, 1}, deliveryInvoices()};
+    Document doc = buyer.openNew(0, Day2);
     ASSERT_EQ(buyer.importFile(doc, path), 3);
     ASSERT_EQ(doc.lines().size(), 3u);
     for (std::size_t i = 0; i < sold.size(); ++i) {
