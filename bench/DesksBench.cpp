@@ -14,7 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -311,12 +317,182 @@ private:
     db::Engine::exitProcess(0);
 }
 
+std::int64_t pageWrites(db::Database& db);
+double cpuSecondsOf(pid_t pid);
+
+// ---- round trips ----
+
+// A desk's connections to the server pass through here, on loopback: every burst the desk sends
+// after the server last answered is one round trip, whatever the client library batches or defers.
+class CountingProxy {
+public:
+    explicit CountingProxy(int serverPort) : m_serverPort(serverPort) {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 8) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no port for the counting proxy");
+        m_port = ntohs(address.sin_port);
+        std::thread([this] { acceptConnections(); }).detach();
+    }
+    int port() const { return m_port; }
+    long roundTrips() const { return m_roundTrips.load(); }
+
+private:
+    void acceptConnections() {
+        for (;;) {
+            const int desk = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (desk < 0)
+                return;
+            std::thread([this, desk] { relay(desk); }).detach();
+        }
+    }
+
+    void relay(int desk) {
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(m_serverPort));
+        if (server < 0 || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(desk);
+            return;
+        }
+        bool answered = true; // the next bytes from the desk begin a round trip
+        pollfd ends[2] = {{desk, POLLIN, 0}, {server, POLLIN, 0}};
+        char buffer[65536];
+        for (;;) {
+            if (poll(ends, 2, -1) < 0)
+                break;
+            bool closed = false;
+            for (int i = 0; i < 2 && !closed; ++i) {
+                if (!(ends[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = read(ends[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    closed = true;
+                    break;
+                }
+                if (i == 0 && answered)
+                    ++m_roundTrips;
+                answered = i == 1;
+                for (ssize_t sent = 0; sent < n;) {
+                    const ssize_t w = write(ends[1 - i].fd, buffer + sent, static_cast<std::size_t>(n - sent));
+                    if (w <= 0) {
+                        closed = true;
+                        break;
+                    }
+                    sent += w;
+                }
+            }
+            if (closed)
+                break;
+        }
+        close(desk);
+        close(server);
+    }
+
+    int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<long> m_roundTrips = 0;
+};
+
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+constexpr int BillLines = 20;
+
+// A desk that closes bills of 20 codes one after another (ring, TL, F10 on a table of its own) and
+// logs for each the round trips of its connections and the CPU of its register:
+//   C <ring round trips> <TL round trips> <F10 round trips> <register CPU us> <TL page writes>
+//     <F10 page writes> <TL us> <F10 us> <server CPU us>
+// The server's CPU is taken from the bill's own moments, the page-write probes between them left out.
+[[noreturn]] void runCostDesk(int serverPort, pid_t serverPid, const std::string& folder, const std::string& logFile,
+                              int bills, const std::string& dbPassword) {
+    CountingProxy proxy(serverPort);
+    common::IniFile ini;
+    ini.loadFromString("[Global]\nWorkMenu=1\n[PATHS]\nDataPath=127.0.0.1/" + std::to_string(proxy.port()) + ":" +
+                       folder + "\n[FP]\nECRNum=1\n[Database]\nUser=SYSDBA\nPassword=" + dbPassword + "\n");
+    pos::NoKitchenTickets tickets;
+    NotedReceipts receipts;
+    pos::PosSession session(pos::PosSettings::load(ini, "/nowhere"), tickets, receipts);
+    if (!session.connect() || !session.logIn("9", "9999")) {
+        std::fprintf(stderr, "the desk cannot start: %s\n", session.data().lastError().c_str());
+        db::Engine::exitProcess(2);
+    }
+    std::FILE* log = std::fopen(logFile.c_str(), "w");
+    if (!log)
+        db::Engine::exitProcess(2);
+    std::vector<int> codes;
+    {
+        db::Transaction tr(session.data().mainDatabase(), db::TransactionKind::LookUp);
+        db::Statement st(tr, "select fld_plu from tbl_menu_items where fld_menu_id = 1 and fld_disable = 0 "
+                             "order by fld_plu");
+        st.open();
+        while (st.fetch())
+            codes.push_back(std::atoi(st.get<std::string>("FLD_PLU").c_str()));
+    }
+    // The database's page writes, on a connection that bypasses the proxy.
+    db::ConnectionSettings direct;
+    direct.database = "127.0.0.1/" + std::to_string(serverPort) + ":" + folder + pos::PosSettings::DatabaseFile;
+    direct.password = dbPassword;
+    db::Database probe = db::Database::attach(direct);
+    const auto writes = [&] { return pageWrites(probe); };
+    const pos::Operator& op = session.currentOperator();
+    for (int b = 0; b < bills; ++b) {
+        session.clearBill();
+        pos::TBon& bill = session.bill();
+        bill.table = b % Tables + 1;
+        bill.guest = 1;
+        const std::int64_t writes0 = writes();
+        const double server0 = cpuSecondsOf(serverPid);
+        const long trips0 = proxy.roundTrips();
+        const double cpu0 = threadCpuMicros();
+        session.data().loadTableOrder(bill, op);
+        bill.closed = false;
+        for (int i = 0; i < BillLines; ++i)
+            bill.sell(codes[static_cast<std::size_t>(b * BillLines + i) % codes.size()], Decimal::fromInt(1), Decimal());
+        const long trips1 = proxy.roundTrips();
+        const auto t1 = Clock::now();
+        const bool sent = session.commands().sendOrder(bill, op).ok();
+        const auto t2 = Clock::now();
+        const long trips2 = proxy.roundTrips();
+        double cpu = threadCpuMicros() - cpu0;
+        double server = cpuSecondsOf(serverPid) - server0;
+        const std::int64_t writes1 = writes();
+        const double server1 = cpuSecondsOf(serverPid);
+        const double cpu1 = threadCpuMicros();
+        const bool closed = session.commands().closeWithReceipt(bill, op).ok();
+        const auto t3 = Clock::now();
+        const long trips3 = proxy.roundTrips();
+        cpu += threadCpuMicros() - cpu1;
+        server += cpuSecondsOf(serverPid) - server1;
+        const std::int64_t writes2 = writes();
+        if (!sent || !closed)
+            std::fprintf(log, "E bill %d not closed\n", b);
+        std::fprintf(log, "C %ld %ld %ld %.0f %lld %lld %lld %lld %.0f\n", trips1 - trips0, trips2 - trips1, trips3 - trips2,
+                     cpu, static_cast<long long>(writes1 - writes0), static_cast<long long>(writes2 - writes1),
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t2 - t1).count()),
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(t3 - t2).count()), server * 1e6);
+    }
+    std::fclose(log);
+    db::Engine::exitProcess(0);
+}
+
 // ---- the bench ----
 
 struct Options {
     int desks = 8;
     int seconds = 60;
     int oneDeskSeconds = -1; // -1: as long as the N-desk phase; 0: no one-desk phase
+    int costBills = 50;      // bills of 20 codes closed by one desk, counted one by one; 0: none
     bool operatorEach = false;
     int pauseServerAt = -1;
     int killServerAt = -1;
@@ -623,9 +799,113 @@ double cpuSecondsOf(const rusage& usage) {
 
 // ---- running a phase ----
 
+// What one bill of 20 codes costs, bill by bill.
+struct CostResult {
+    std::vector<double> roundTrips, ringTrips, tlTrips, f10Trips, deskCpuMs, tlWrites, f10Writes, tlMs, f10Ms;
+    double serverCpuMs = 0;       // per bill
+    double bareTlWrites = 0, bareF10Writes = 0; // the same rows inserted bare, per bill
+    std::vector<std::string> errors;
+};
+
 class Bench {
 public:
     explicit Bench(Options options) : m_options(std::move(options)) {}
+
+    CostResult runCost(int bills) {
+        CostResult result;
+        const std::string name = "cost";
+        std::filesystem::create_directories(m_server.dataFile(name));
+        const db::ConnectionSettings settings = m_server.settings(name + "/" + pos::PosSettings::DatabaseFile);
+        {
+            db::Database::CreateOptions forced;
+            forced.forcedWrites = true;
+            db::Database db = db::Schema::create(settings, forced);
+            db::Schema::addDemoData(db);
+        }
+        std::optional<db::Database> monitor = db::Database::attach(settings);
+        const std::string log = m_logs + "/cost-desk.log";
+        DeskProcess desk = spawnDesk({"desks_bench", "--cost", std::to_string(m_server.port()),
+                                      std::to_string(m_server.pid()),
+                                      m_server.dataFile(name + "/"), log, std::to_string(bills)},
+                                     log);
+        rusage usage{};
+        wait4(desk.pid, &desk.status, 0, &usage);
+        close(desk.toDesk);
+        std::fclose(desk.fromDesk);
+        double serverCpuMicros = 0;
+        if (!WIFEXITED(desk.status) || WEXITSTATUS(desk.status) != 0)
+            result.errors.push_back("the desk ended with status " + std::to_string(desk.status));
+        std::ifstream in(log);
+        std::string text;
+        while (std::getline(in, text)) {
+            std::istringstream line(text);
+            std::string kind;
+            line >> kind;
+            if (kind != "C") {
+                result.errors.push_back(text);
+                continue;
+            }
+            double ring = 0, tl = 0, f10 = 0, cpu = 0, tlW = 0, f10W = 0, tlUs = 0, f10Us = 0, server = 0;
+            line >> ring >> tl >> f10 >> cpu >> tlW >> f10W >> tlUs >> f10Us >> server;
+            serverCpuMicros += server;
+            result.ringTrips.push_back(ring);
+            result.tlTrips.push_back(tl);
+            result.f10Trips.push_back(f10);
+            result.roundTrips.push_back(ring + tl + f10);
+            result.deskCpuMs.push_back(cpu / 1000);
+            result.tlWrites.push_back(tlW);
+            result.f10Writes.push_back(f10W);
+            result.tlMs.push_back(tlUs / 1000);
+            result.f10Ms.push_back(f10Us / 1000);
+        }
+        if (!result.roundTrips.empty())
+            result.serverCpuMs = serverCpuMicros / 1000 / static_cast<double>(result.roundTrips.size());
+
+        // The same rows inserted bare, on one connection: the order and its 20 lines, commit; the
+        // bill, its 20 lines and the order closed, commit.
+        {
+            db::Transaction tr(*monitor);
+            db::exec(tr, "create table BARE_RORDER (FLD_ID integer, FLD_TABLE smallint, FLD_CLIENT smallint, "
+                         "FLD_CLOSED smallint, FLD_NEW_SALDO numeric(18,3))");
+            db::exec(tr, "create table BARE_RORDERITEMS (FLD_ID integer, FLD_ORD_NUM smallint, FLD_STOCK_ID integer, "
+                         "FLD_QUAN numeric(18,3), FLD_PRICE numeric(18,3), FLD_TOTAL numeric(18,3))");
+            db::exec(tr, "create table BARE_BON (FLD_BON integer, FLD_DATA date, FLD_TOTAL numeric(18,3))");
+            db::exec(tr, "create table BARE_BONITEMS (FLD_BON integer, FLD_DATA date, FLD_STOCK_ID integer, "
+                         "FLD_QUAN numeric(18,3), FLD_PRICE numeric(18,3), FLD_TOTAL numeric(18,3))");
+            tr.commit();
+        }
+        {
+            db::Database bare = db::Database::attach(settings);
+            db::Transaction tr(bare);
+            db::Statement order(tr, "insert into BARE_RORDER (FLD_ID, FLD_TABLE, FLD_CLIENT, FLD_CLOSED, "
+                                    "FLD_NEW_SALDO) values (?, 1, 1, 0, 10)");
+            db::Statement orderLine(tr, "insert into BARE_RORDERITEMS (FLD_ID, FLD_ORD_NUM, FLD_STOCK_ID, FLD_QUAN, "
+                                        "FLD_PRICE, FLD_TOTAL) values (?, 1, 61, 1, 5, 5)");
+            db::Statement closeOrder(tr, "update BARE_RORDER set FLD_CLOSED = 1 where FLD_ID = ?");
+            db::Statement billHead(tr, "insert into BARE_BON (FLD_BON, FLD_DATA, FLD_TOTAL) values (?, current_date, 100)");
+            db::Statement billLine(tr, "insert into BARE_BONITEMS (FLD_BON, FLD_DATA, FLD_STOCK_ID, FLD_QUAN, "
+                                       "FLD_PRICE, FLD_TOTAL) values (?, current_date, 61, 1, 5, 5)");
+            std::int64_t tlWrites = 0, f10Writes = 0;
+            for (int i = 0; i < bills; ++i) {
+                const std::int64_t w0 = pageWrites(*monitor);
+                order.execute(i);
+                for (int k = 0; k < BillLines; ++k)
+                    orderLine.execute(i);
+                tr.commit();
+                const std::int64_t w1 = pageWrites(*monitor);
+                billHead.execute(i);
+                for (int k = 0; k < BillLines; ++k)
+                    billLine.execute(i);
+                closeOrder.execute(i);
+                tr.commit();
+                tlWrites += w1 - w0;
+                f10Writes += pageWrites(*monitor) - w1;
+            }
+            result.bareTlWrites = static_cast<double>(tlWrites) / bills;
+            result.bareF10Writes = static_cast<double>(f10Writes) / bills;
+        }
+        return result;
+    }
 
     PhaseResult runPhase(const std::string& name, int desks, int seconds, bool interruptions) {
         PhaseResult result;
@@ -778,6 +1058,39 @@ void printPhase(const char* name, const PhaseResult& r) {
                 r.bills.empty() ? 0.0 : 1000 * r.cpuSeconds / static_cast<double>(r.bills.size()));
 }
 
+double median(const std::vector<double>& values) { return percentile(values, 0.5); }
+
+// The cost of one bill, and what it says of the ceiling the desks could reach; false when a bill
+// of the counted desk failed.
+bool printCost(const CostResult& c, const PhaseResult& many, int desks) {
+    std::printf("One desk, %zu bills of %d codes one after another (ring, TL, F10), medians per bill:\n",
+                c.roundTrips.size(), BillLines);
+    if (!c.roundTrips.empty()) {
+        std::printf("  round trips, first line to the commit  %6.0f (ring %.0f, TL %.0f, F10 %.0f; the first bill %.0f)\n",
+                    median(c.roundTrips), median(c.ringTrips), median(c.tlTrips), median(c.f10Trips),
+                    c.roundTrips.front());
+        std::printf("  CPU, server %.1f ms (mean), desk's register %.2f ms\n", c.serverCpuMs, median(c.deskCpuMs));
+        std::printf("  page writes, TL %.0f / %.1f bare (%.2fx), F10 %.0f / %.1f bare (%.2fx)\n", median(c.tlWrites),
+                    c.bareTlWrites, median(c.tlWrites) / std::max(c.bareTlWrites, 1e-9), median(c.f10Writes),
+                    c.bareF10Writes, median(c.f10Writes) / std::max(c.bareF10Writes, 1e-9));
+        std::printf("  TL %.1f ms, F10 %.1f ms\n", median(c.tlMs), median(c.f10Ms));
+        const long online = sysconf(_SC_NPROCESSORS_ONLN);
+        if (many.seconds > 0 && !many.bills.empty()) {
+            // The most bills the cores allow at the CPU the desks and the server spent per bill
+            // (the kitchen orders between the bills included).
+            const double perBill = many.cpuSeconds / static_cast<double>(many.bills.size());
+            const double ceiling = static_cast<double>(online) / perBill;
+            std::printf("  %d desks: %.1f bills/s, %.0f %% of the %.1f bills/s that %ld cores allow at their CPU "
+                        "per bill (%.1f ms)\n",
+                        desks, billsPerSecond(many), 100 * billsPerSecond(many) / ceiling, ceiling, online,
+                        1000 * perBill);
+        }
+    }
+    for (const auto& e : c.errors)
+        std::printf("cost desk: %s\n", e.c_str());
+    return c.errors.empty();
+}
+
 // Prints what failed; true when every check held.
 bool printChecks(const char* name, const PhaseResult& r) {
     for (const auto& e : r.errors)
@@ -814,6 +1127,8 @@ Options parseOptions(int argc, char** argv) {
             o.killServerAt = intArgument(a, next), ++i;
         } else if (a == "--one-desk-seconds") {
             o.oneDeskSeconds = intArgument(a, next), ++i;
+        } else if (a == "--cost-bills") {
+            o.costBills = intArgument(a, next), ++i;
         } else if (a == "--logs") {
             if (!next)
                 throw std::invalid_argument("--logs needs a folder");
@@ -838,12 +1153,17 @@ int main(int argc, char** argv) {
     if (argc == 7 && std::strcmp(argv[1], "--desk") == 0)
         runDesk({std::atoi(argv[2]), argv[3], argv[4], argv[5], argv[6]}, test::TestServer::Password);
 
+    // desks_bench --cost SERVERPORT SERVERPID FOLDER LOGFILE BILLS: the desk whose bills are counted one by one.
+    if (argc == 7 && std::strcmp(argv[1], "--cost") == 0)
+        runCostDesk(std::atoi(argv[2]), static_cast<pid_t>(std::atoi(argv[3])), argv[4], argv[5], std::atoi(argv[6]),
+                    test::TestServer::Password);
+
     Options options;
     try {
         options = parseOptions(argc, argv);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "%s\nUsage: desks_bench [N] [SECONDS] [--operators each] [--pause-server-at S] "
-                             "[--kill-server-at S] [--one-desk-seconds S] [--logs DIR]\n",
+                             "[--kill-server-at S] [--one-desk-seconds S] [--cost-bills B] [--logs DIR]\n",
                      e.what());
         return 2;
     }
@@ -856,6 +1176,9 @@ int main(int argc, char** argv) {
     bool held = true;
     try {
         Bench bench(options);
+        std::optional<CostResult> cost;
+        if (options.costBills > 0)
+            cost = bench.runCost(options.costBills);
         std::optional<PhaseResult> one;
         if (options.oneDeskSeconds > 0)
             one = bench.runPhase("one-desk", 1, options.oneDeskSeconds, false);
@@ -891,6 +1214,8 @@ int main(int argc, char** argv) {
                     "left after the retries; lost: presses answered ConnectionLost; other: tables skipped as another "
                     "operator's; cores: CPU seconds of the server and the desks per second; cpu/b: their CPU ms per "
                     "bill)\n\n");
+        if (cost)
+            held = printCost(*cost, many, options.desks) && held;
         if (one)
             held = printChecks("one desk", *one) && held;
         held = printChecks("N desks", many) && held;

@@ -88,6 +88,8 @@ struct Statement::Impl {
     bool pendingRow = false; // the one row of a cursor-less statement, not yet fetched
     bool hasRow = false;
     std::uint64_t affected = 0;
+    // Asked of the server only when a caller wants it: each answer is a round trip.
+    bool affectedAsked = true;
 
     unsigned declaredType(unsigned i, Status& st) const { return declaredInput->getType(&st, i) & ~1u; }
 
@@ -333,12 +335,14 @@ void Statement::executeWith(std::span<const Value> params) {
             d.cursor.reset(d.statement->openCursor(&st, tra, d.input.get(), d.inputBuffer.data(), d.output.get(), 0));
             d.closeCursor();
             d.affected = 0;
+            d.affectedAsked = true;
             return;
         }
         const bool returns = !d.names.empty();
         d.statement->execute(&st, tra, d.input.get(), d.inputBuffer.data(), returns ? d.output.get() : nullptr,
                              returns ? d.outputBuffer.data() : nullptr);
-        d.affected = d.statement->getAffectedRecords(&st);
+        d.affected = 0;
+        d.affectedAsked = false;
         if (returns) {
             d.decodeRow(st);
             d.hasRow = d.pendingRow = true;
@@ -395,7 +399,16 @@ const Row& Statement::row() const {
     return m_impl->row;
 }
 
-std::uint64_t Statement::rowsAffected() const { return m_impl->affected; }
+std::uint64_t Statement::rowsAffected() const {
+    Impl& d = *m_impl;
+    if (!d.affectedAsked)
+        call([&] {
+            Status st;
+            d.affected = d.statement->getAffectedRecords(&st);
+            d.affectedAsked = true;
+        });
+    return d.affected;
+}
 std::vector<std::string> Statement::columnNames() const { return m_impl->names; }
 
 std::size_t Statement::parameterCount() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/IniFile.h"
+#include "common/ProgramInfo.h"
 #include "db/Schema.h"
 #include "db/Services.h"
 #include "db/Statement.h"
@@ -44,7 +46,11 @@ Commands:
   restore FILE PATH     restore a backup into a new database at PATH
   verify FILE           restore a backup into a temporary database, validate it and count its rows
   status PATH           show the schema scripts applied and pending
+  statistics PATH       bring the index statistics up to date (upgrade and demo do it too; run it
+                        nightly, e.g. before the backup, so that look-ups stay as fast as the
+                        tables grow)
   --help                show this text
+  --version             show the version
 
 Options:
   --ini FILE            take the user and password from this INI file
@@ -80,11 +86,16 @@ backup --verify does the same with the new backup and compares the counts with t
 PATH is a local file (the embedded engine opens it) or host:/path or host/port:/path on a
 Firebird server; for a server, backup and restore files are paths on the server. velmora-db cannot
 see whether a file exists there, so a backup on a server needs --force; nor can it read the file,
-so no checksum is written or checked there and verify and --verify are for local backups only.
+so no checksum is written or checked there and verify and --verify are for local backups only. A
+server on this machine (localhost, 127.0.0.1 or ::1) writes its backup files where velmora-db sees
+them, so they get their checksum and --verify as local ones do: run velmora-db there as the user the
+server runs as (firebird), who may write the backup's folder.
 
 The user and password are taken from the "Database" section (keys User and Password) of the
 INI file given with --ini; without it the defaults apply. The environment variables
-VELMORA_DB_USER and VELMORA_DB_PASSWORD override both.
+VELMORA_DB_USER and VELMORA_DB_PASSWORD override both. For create, VELMORA_ADMIN_PASSWORD and
+VELMORA_MANAGER_PASSWORD stand for --admin-password and --manager-password, so that a script need
+not show them on a command line.
 
 SIGINT, SIGTERM and SIGHUP stop the work cleanly within a second or two: create, upgrade and demo
 stop between two schema scripts (a script is always applied whole, and a database being created is
@@ -135,6 +146,19 @@ ConnectionSettings settingsFor(const Options& o, const std::string& database) {
 }
 
 bool onServer(const std::string& database) { return DatabaseLocation::parse(database).isRemote(); }
+
+// A backup file a server writes on another machine, which this process cannot look at.
+bool backupOnAnotherMachine(const std::string& database) {
+    const DatabaseLocation where = DatabaseLocation::parse(database);
+    return where.isRemote() && where.host != "localhost" && where.host != "127.0.0.1" &&
+           where.host != "::1" && where.host != "[::1]";
+}
+
+// A password given to a script through its environment rather than its command line.
+std::optional<std::string> environmentPassword(const char* name) {
+    if (const char* value = std::getenv(name); value && *value) return std::string(value);
+    return std::nullopt;
+}
 
 bool localFileExists(const std::string& database) {
     return !onServer(database) && fs::exists(DatabaseLocation::parse(database).path);
@@ -359,15 +383,17 @@ FirstRestaurant firstRestaurantFor(const Options& o) {
         first.vat = *rate;
     }
     struct Asked {
-        const std::optional<std::string>& given;
+        std::optional<std::string> given;
         const char* option;
         const char* what;
         std::size_t longest;
         std::string& into;
     } passwords[] = {
-        {o.adminPassword, "--admin-password", "Password of the back office's administrator ADMIN",
+        {o.adminPassword ? o.adminPassword : environmentPassword("VELMORA_ADMIN_PASSWORD"),
+         "--admin-password", "Password of the back office's administrator ADMIN",
          FirstRestaurant::LongestAdminPassword, first.adminPassword},
-        {o.managerPassword, "--manager-password", "Password of the register's manager (operator code 1)", 0,
+        {o.managerPassword ? o.managerPassword : environmentPassword("VELMORA_MANAGER_PASSWORD"),
+         "--manager-password", "Password of the register's manager (operator code 1)", 0,
          first.managerPassword},
     };
     const bool terminal = isatty(STDIN_FILENO) == 1;
@@ -488,7 +514,7 @@ int applyScripts(const Options& o) {
 int backup(const Options& o) {
     const std::string& database = o.args[1];
     const std::string& file = o.args[2];
-    const bool remote = onServer(database);
+    const bool remote = backupOnAnotherMachine(database);
     if (remote && !o.force)
         throw UsageError("the backup file is a path on the server, where velmora-db cannot see whether it "
                          "exists; add --force to write it there");
@@ -631,6 +657,15 @@ int status(const Options& o) {
     return pending.empty() ? ExitOk : ExitBehind;
 }
 
+// The engine plans look-ups on the statistics an index had when they were last computed; a
+// database that grew since then gets plans made for a smaller one.
+int statistics(const Options& o) {
+    Database db = Database::attach(settingsFor(o, o.args[1]));
+    Schema::refreshStatistics(db);
+    std::cout << "Index statistics of " << o.args[1] << " are up to date\n";
+    return ExitOk;
+}
+
 int run(const Options& o) {
     struct Command {
         const char* name;
@@ -640,7 +675,7 @@ int run(const Options& o) {
     static constexpr Command commands[] = {
         {"create", 1, create}, {"upgrade", 1, applyScripts}, {"demo", 1, applyScripts},
         {"backup", 2, backup}, {"restore", 2, restore},      {"verify", 1, verify},
-        {"status", 1, status},
+        {"status", 1, status}, {"statistics", 1, statistics},
     };
     const std::string& command = o.args.at(0);
     for (const Command& c : commands) {
@@ -670,6 +705,10 @@ int runDbTool(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::cout << Help;
+            return ExitOk;
+        }
+        if (a == "--version") {
+            std::cout << common::versionText("velmora-db");
             return ExitOk;
         }
         if (a == "--ini" && i + 1 < argc)

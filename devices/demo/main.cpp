@@ -1,5 +1,6 @@
 // velmora-print-sample: prints a sample receipt through the Elka text printer driver (or the Datecs-style
 // one with --datecs) on a serial port, e.g. the pseudo-terminal of `velmora-devsim textprinter`.
+#include "common/ProgramInfo.h"
 #include "devices/Comm.h"
 #include "devices/vmESCPrinterElka.h"
 #include "devices/vmLabelPrinter.h"
@@ -11,7 +12,19 @@
 
 int main(int argc, char** argv) {
     using namespace velmora::devices;
-    if (argc < 2 || std::string(argv[1]) == "--help") {
+    constexpr const char* help =
+        "velmora-print-sample - prints a sample receipt on a serial text printer\n\n"
+        "Usage: velmora-print-sample PORT [--datecs] [--preamble HEX]\n\n"
+        "Options:\n"
+        "  --datecs        use the Datecs-style printer driver instead of the Elka one\n"
+        "  --preamble HEX  the byte the printer expects before each command, in hexadecimal\n"
+        "  --help          show this text\n"
+        "  --version       show the version\n\n"
+        "PORT is a serial device, e.g. /dev/ttyUSB0, or the pseudo-terminal that\n"
+        "`velmora-devsim textprinter` prints on its first line.\n";
+    if (const auto answered = velmora::common::answerHelpOrVersion(argc, argv, "velmora-print-sample", help))
+        return *answered;
+    if (argc < 2) {
         std::cerr << "usage: velmora-print-sample PORT [--datecs] [--preamble HEX]\n";
         return 2;
     }

@@ -1,6 +1,7 @@
 // velmora-ecr-server: answers the article queries of the Datecs 500-series cash registers on one serial
 // line from the working menu, and logs each receipt and operation report they end. Settings in
 // ecr-server.ini (or the file given with --ini); SIGTERM, SIGINT or SIGHUP end it.
+#include "common/ProgramInfo.h"
 #include "db/Engine.h"
 #include "devices/ecr/EcrServer.h"
 
@@ -17,7 +18,27 @@ namespace {
 
 using namespace velmora;
 
+constexpr const char* Help =
+    R"(velmora-ecr-server - the computer's side of a line of Datecs 500-series cash registers
+
+Usage: velmora-ecr-server [--ini FILE]
+
+Options:
+  --ini FILE   the settings (default: ecr-server.ini in the current folder)
+  --help       show this text
+  --version    show the version
+
+Answers the article queries of the cash registers on one serial line from the working menu of the
+database and logs each receipt and operation report they end. The settings file names the database
+([Server] DataPath, WorkMenu, SilentAfter, Log; [Database] User, Password), the line ([ECR] port
+settings) and the registers ([Register1], [Register2], ... with CashID and CashNumber). Without a Log
+the log goes to standard output (the journal, when run as a service). SIGTERM, SIGINT or SIGHUP end it
+with exit status 0; a setting or a line that cannot be used ends it with status 1.
+)";
+
 int run(int argc, char** argv) {
+    if (const auto answered = common::answerHelpOrVersion(argc, argv, "velmora-ecr-server", Help))
+        return *answered;
     std::string iniPath = "ecr-server.ini";
     if (argc == 3 && std::string(argv[1]) == "--ini")
         iniPath = argv[2];

@@ -1,5 +1,6 @@
 // velmora-devsim: a simulated serial device on a new pseudo-terminal, for trying the programs without
 // hardware. The first line of its output is the path to give the program as the device's port.
+#include "common/ProgramInfo.h"
 #include "devices/sim/Datecs500Sim.h"
 #include "devices/sim/EcrNetworkSim.h"
 #include "devices/sim/ElkaSim.h"
@@ -40,7 +41,9 @@ std::optional<int> busyCount(std::string_view command) {
 }
 
 int usage(std::ostream& out, int status) {
-    out << "usage: velmora-devsim textprinter [--preamble HEX]   a serial text printer; shows what it "
+    out << "velmora-devsim - simulated serial devices on pseudo-terminals, for trying the programs without "
+           "hardware\n\n"
+           "usage: velmora-devsim textprinter [--preamble HEX]   a serial text printer; shows what it "
            "prints\n"
            "       velmora-devsim scanner                        a barcode scanner; sends each line typed as "
            "a code\n"
@@ -55,6 +58,7 @@ int usage(std::ostream& out, int status) {
            "       velmora-devsim ecr-network [--every MS]       Datecs 500 registers on one line to the "
            "cash-register server; shows each query and its answer\n"
            "A fiscal printer takes fault commands on standard input (nak N, lose N, silent on|off, ...).\n"
+           "       velmora-devsim --help | --version\n"
            "The first line printed is the device path to give the program (Port= in its INI file).\n";
     return status;
 }
@@ -83,6 +87,10 @@ int runFiscalPrinter(const std::string& path, const char* name, SimFaults& fault
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--version") {
+        std::cout << velmora::common::versionText("velmora-devsim");
+        return 0;
+    }
     const std::string device = argc > 1 ? argv[1] : "";
     try {
         if (device == "textprinter") {

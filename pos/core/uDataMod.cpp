@@ -217,6 +217,38 @@ int TDBase::nextNumber(db::Transaction& tr, const std::string& generator, int st
         ->get<int>("V");
 }
 
+void TDBase::insertRows(db::Transaction& tr, const std::string& table,
+                        const std::vector<std::string>& columns,
+                        const std::vector<std::vector<db::Value>>& rows) {
+    for (std::size_t first = 0; first < rows.size(); first += RowsPerStatement) {
+        const std::size_t count = std::min(RowsPerStatement, rows.size() - first);
+        // The table and column names are this program's own, never a value.
+        std::string parameters, inserts, names;
+        for (const auto& c : columns) {
+            names += names.empty() ? "" : ", ";
+            names += c;
+        }
+        std::vector<db::Value> values;
+        values.reserve(count * columns.size());
+        for (std::size_t r = 0; r < count; ++r) {
+            std::string marks;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                std::string name = "P";
+                name += std::to_string(r);
+                name += '_';
+                name += std::to_string(c);
+                parameters += parameters.empty() ? "" : ", ";
+                parameters += name + " type of column " + table + "." + columns[c] + " = ?";
+                marks += marks.empty() ? ":" : ", :";
+                marks += name;
+                values.push_back(rows[first + r][c]);
+            }
+            inserts += "insert into " + table + " (" + names + ") values (" + marks + "); ";
+        }
+        prepared(tr, "execute block (" + parameters + ") as begin " + inserts + "end").executeWith(values);
+    }
+}
+
 void TDBase::addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price) {
     // Loaded without one of its lines, the bill would close for less than the order holds.
     if (!bill.addStoredLine(stockId, orderNumber, quantity, price))
@@ -445,9 +477,13 @@ namespace {
 // written, and the caller loads the order again.
 [[noreturn]] void tableOrderChanged() { throw CommandFailure(Failure::OrderChanged, "the table order changed at another desk"); }
 
-constexpr const char* InsertOrderLine =
-    "insert into tbl_rorderitems (FLD_ID, FLD_DATA, FLD_ORD_NUM, FLD_BON_ID, FLD_STOCK_ID, FLD_USER, FLD_TABLE, "
-    "FLD_CLIENT, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_TIME, FLD_DATETIME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const std::vector<std::string> OrderLineColumns = {
+    "FLD_ID",     "FLD_DATA", "FLD_ORD_NUM", "FLD_BON_ID", "FLD_STOCK_ID", "FLD_USER",    "FLD_TABLE",
+    "FLD_CLIENT", "FLD_QUAN", "FLD_PRICE",   "FLD_TOTAL",  "FLD_TIME",     "FLD_DATETIME"};
+const std::vector<std::string> BillLineColumns = {
+    "FLD_BON",      "FLD_CLEAR",   "FLD_ECR_NUM", "FLD_ECR_SNUM", "FLD_USER",    "FLD_STOCK_ID",
+    "FLD_QUAN",     "FLD_PRICE",   "FLD_TOTAL",   "FLD_OTCH_ST",  "FLD_FISCAL",  "FLD_CARD",
+    "FLD_DISCOUNT", "FLD_CARD_ID", "FLD_DATA",    "FLD_TIME",     "FLD_DATETIME"};
 } // namespace
 
 void TDBase::writeKitchenOrder(TBon& bill) {
@@ -486,32 +522,36 @@ void TDBase::writeKitchenOrder(TBon& bill) {
             tableOrderChanged();
     }
     m_lastKitchenOrder = KitchenOrderWritten{bill.orderId, bill.orderNumber, now};
-    Statement& ins = prepared(tr, InsertOrderLine);
+    std::vector<std::vector<db::Value>> rows;
     for (const auto& l : bill.lines)
         if (!l.stored) // a void of an earlier kitchen order is stored without the moment of its sale
-            ins.execute(bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table, bill.guest,
-                        l.quantity, l.price, l.total, now.time, l.voided ? db::Value() : db::Value(now));
+            rows.push_back({bill.orderId, now.date, l.orderNumber, 0, l.stockId, bill.operatorId, bill.table,
+                            bill.guest, l.quantity, l.price, l.total, now.time,
+                            l.voided ? db::Value() : db::Value(now)});
+    insertRows(tr, "TBL_RORDERITEMS", OrderLineColumns, rows);
 }
 
 void TDBase::writeClosedBill(TBon& bill, const Decimal& serviceAmount) {
     db::Transaction& tr = mainTransaction();
     const Timestamp now = Timestamp::now();
-    bill.billNumber = nextNumber(tr, "BON_ID_GEN");
-    const int period = nextNumber(tr, "OTCHET_ID_GEN", 0);
+    // The bill's number and the turnover period in one question.
+    const Row numbers =
+        *preparedRow(tr, "select gen_id(BON_ID_GEN, 1) as BON, gen_id(OTCHET_ID_GEN, 0) as PERIOD "
+                         "from rdb$database");
+    bill.billNumber = numbers.get<int>("BON");
+    const int period = numbers.get<int>("PERIOD");
     // The serial number column holds six characters; a longer setting must not stop every bill.
     const std::string serial = common::utf8Left(bill.registerSerial, 6);
     const db::Value cardId = bill.cardApplied ? db::Value(bill.cardNumber) : db::Value();
     // The order this bill closes (closed by closeTableOrder before the number was drawn) names it.
     if (!m_settings.defTableClient && bill.orderId != 0)
         prepared(tr, "update tbl_rorder set fld_bon_id = ? where fld_id = ?").execute(bill.billNumber, bill.orderId);
-    Statement& ins = prepared(tr, "insert into TBL_BONITEMS (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, "
-                      "FLD_STOCK_ID, FLD_QUAN, FLD_PRICE, FLD_TOTAL, FLD_OTCH_ST, FLD_FISCAL, FLD_CARD, FLD_DISCOUNT, "
-                      "FLD_CARD_ID, FLD_DATA, FLD_TIME, FLD_DATETIME) "
-                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::vector<std::vector<db::Value>> rows;
     for (const auto& s : bill.summary)
-        ins.execute(bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId, s.quantity, s.price,
-                    s.total, s.averageCost, bill.fiscal ? 1 : 0, bill.cardApplied ? 1 : 0, bill.discountPercent,
-                    cardId, now.date, now.time, now);
+        rows.push_back({bill.billNumber, period, bill.deskNumber, serial, bill.operatorId, s.stockId,
+                        s.quantity, s.price, s.total, s.averageCost, bill.fiscal ? 1 : 0,
+                        bill.cardApplied ? 1 : 0, bill.discountPercent, cardId, now.date, now.time, now});
+    insertRows(tr, "TBL_BONITEMS", BillLineColumns, rows);
     // The header last: it books the lines and adds to the operator's turnover, rows that every
     // desk's closing changes, so they are held only from here to the commit.
     prepared(tr, "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_ECR_NUM, FLD_ECR_SNUM, FLD_USER, FLD_SUMA2, FLD_TOTAL, "

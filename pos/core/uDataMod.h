@@ -144,6 +144,11 @@ private:
     }
     // The next value of one of the register's generators (a name of ours, never typed in).
     int nextNumber(db::Transaction& tr, const std::string& generator, int step = 1);
+    // Inserts rows into a table in as few statements as the engine takes: each one carries up to
+    // RowsPerStatement rows, every value bound as a parameter of the column's own type.
+    void insertRows(db::Transaction& tr, const std::string& table, const std::vector<std::string>& columns,
+                    const std::vector<std::vector<db::Value>>& rows);
+    static constexpr std::size_t RowsPerStatement = 32;
     // Adds a line read from the database to the bill; throws when its menu line cannot be read.
     void addStoredLine(TBon& bill, int stockId, int orderNumber, const Decimal& quantity, const Decimal& price);
 

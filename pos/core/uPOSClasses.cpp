@@ -29,10 +29,6 @@ std::string TBonItem::codeText() const { return menuCodeText(code); }
 
 TBon::TBon(ItemCatalog& catalog) : m_catalog(&catalog) {}
 
-std::optional<TBonItem> TBon::newItem(int code, const Decimal& price, bool forcePrice) {
-    return itemOf(m_catalog->lookUpCode(code), code, price, forcePrice);
-}
-
 std::optional<TBonItem> TBon::itemOf(const LookUp& found, int code, const Decimal& price, bool forcePrice) {
     lastError = found.result;
     if (found.result != LookUpResult::Found)
@@ -254,14 +250,21 @@ void TBon::rebuildSummary() {
             addToSummary(summary[static_cast<std::size_t>(s)], line.quantity);
             continue;
         }
-        auto item = newItem(line.code, line.price, true);
-        if (!item) // the menu line is gone: keep what the bill already knows of it
-            item = line;
-        item->orderNumber = line.orderNumber;
-        item->discountPercent = line.discountPercent;
-        item->voided = false;
-        setQuantity(*item, line.quantity);
-        summary.push_back(*item);
+        // The line holds what its menu line said when it was rung or loaded: the closing does not
+        // look every code up again.
+        TBonItem item;
+        item.orderNumber = line.orderNumber;
+        item.name = line.name;
+        item.receiptText = line.receiptText;
+        item.code = line.code;
+        item.stockId = line.stockId;
+        item.price = line.price;
+        item.keyedPrice = line.price;
+        item.averageCost = line.averageCost;
+        item.discountPercent = line.discountPercent;
+        item.stand = line.stand;
+        setQuantity(item, line.quantity);
+        summary.push_back(item);
     }
     // A code voided before any sale of it leaves a summary item of no or negative quantity.
     std::erase_if(summary, [](const TBonItem& i) { return i.quantity <= Decimal(); });

@@ -127,10 +127,8 @@ public:
     void empty();
 
 private:
-    // A new item for the code: the given price when it is non-zero or forced, else the menu price;
-    // quantity 1. Nothing (and lastError set) when the look-up fails.
-    std::optional<TBonItem> newItem(int code, const Decimal& price, bool forcePrice);
-    // The same from a look-up already made.
+    // A new item from a look-up made: the given price when it is non-zero or forced, else the menu
+    // price; quantity 1. Nothing (and lastError set) when the look-up failed.
     std::optional<TBonItem> itemOf(const LookUp& found, int code, const Decimal& price, bool forcePrice);
     // The price a keyed price stands for when matching lines (summary: false) or summary items
     // (true): a price of 0 or less is the menu price of the look-up, rounded to 2 decimals for the

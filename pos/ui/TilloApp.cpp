@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "common/IniFile.h"
+#include "common/ProgramInfo.h"
 #include "components/QtTranslations.h"
 #include "components/SingleInstance.h"
 #include "components/StopSignals.h"
@@ -104,22 +105,42 @@ int runRegister(components::SingleInstance& instance, const components::StopSign
     return QApplication::exec();
 }
 
+constexpr const char* Help = R"(tillo - the register of a Velmora restaurant, full screen on a cash desk
+
+Usage: tillo [--ini FILE]
+
+Options:
+  --ini FILE   the desk's settings (tillo.ini); the register's journal of unsent lines lies beside it
+  --help       show this text
+  --version    show the version
+
+Without --ini, tillo.ini beside the program is read; an installed Tillo reads the user's
+~/.config/velmora/tillo.ini, copied from /etc/velmora/tillo.ini at the first start. One Tillo runs per
+settings file. DataPath names the folder of the database orvane.gdb, a local folder or host:/folder/ on
+a Firebird server, whose user and password are in the [Database] section.
+
+Keys at the register: the table, Enter, the guest, Enter; codes with + (PLU), * for a quantity, - for a
+void, Esc clears, Enter or TL sends the kitchen order, F10 closes the bill, F8 changes the operator, F12
+leaves. SIGTERM, SIGINT and SIGHUP end Tillo between two keys with exit status 0.
+)";
+
 } // namespace
 
 int runTillo(int argc, char** argv) {
+    if (const auto answered = common::answerHelpOrVersion(argc, argv, "tillo", Help)) return *answered;
     // Before Qt and the database engine start threads of their own (see StopSignals).
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tillo");
     components::QtTranslations::install();
     QCommandLineParser options;
-    options.addHelpOption();
     options.addOption({"ini", "Settings file (default: tillo.ini in the program's folder).", "path"});
     options.process(app);
 
-    const QString iniPath = options.isSet("ini")
-                                ? options.value("ini")
-                                : QDir(QApplication::applicationDirPath()).filePath("tillo.ini");
+    const QString iniPath = options.isSet("ini") ? options.value("ini")
+                                                 : QString::fromStdString(common::defaultSettingsPath(
+                                                       QApplication::applicationDirPath().toStdString(),
+                                                       "tillo.ini", common::systemSettingsFolder()));
     // One register per desk's settings: another desk's Tillo on this machine runs beside it.
     components::SingleInstance instance("velmora-tillo", iniPath);
     if (instance.anotherRuns()) return instance.refuseSecondStart("Tillo");

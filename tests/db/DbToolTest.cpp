@@ -646,3 +646,30 @@ TEST(DbTool, CreateOnATerminalAsksEachPasswordTwiceWithoutShowingIt) {
 }
 
 } // namespace
+
+// A database that grew since its index statistics were computed gets them anew: the nightly run
+// of the command keeps the plans made for the tables as they are.
+TEST(DbTool, StatisticsAreBroughtUpToDateWithWhatTheTablesHold) {
+    test::TestDatabase file;
+    const auto selectivity = [&] {
+        db::Database connection = file.connect();
+        db::Transaction tr(connection, db::TransactionKind::LookUp);
+        return db::query1(tr, "select rdb$statistics as S from rdb$indices where rdb$index_name = 'IX_BOOK_LINE'")
+            .get<double>("S");
+    };
+    {
+        db::Database connection = file.connect();
+        db::Transaction tr(connection);
+        db::exec(tr, "insert into TBL_STOKI (FLD_ID, FLD_RECIPE, FLD_NAME) values (1, 0, 'Хляб')");
+        db::exec(tr, "execute block as declare n integer = 0; begin while (n < 500) do begin n = n + 1; "
+                     "insert into TBL_STOCK_BOOK (FLD_ID, FLD_SOURCE, FLD_DOC_NUM, FLD_STOCK_ID, FLD_QUAN) "
+                     "values (:n, 2, :n, 1, 1); end end");
+        tr.commit();
+    }
+    const double before = selectivity();
+    std::string out, err;
+    EXPECT_EQ(runTool({"statistics", file.path()}, &out, &err), 0) << out << err;
+    EXPECT_NE(out.find("up to date"), std::string::npos) << out;
+    EXPECT_NE(before, selectivity());
+    EXPECT_NEAR(selectivity(), 1.0 / 500, 1e-4);
+}

@@ -8,12 +8,16 @@ using pos::TBon;
 
 namespace {
 
-// Counts the card look-ups the bill makes through the register's real catalogue.
+// Counts the look-ups the bill makes through the register's real catalogue.
 struct CountingCatalog : pos::ItemCatalog {
     pos::ItemCatalog& real;
     int cardLookUps = 0;
+    int codeLookUps = 0;
     explicit CountingCatalog(pos::ItemCatalog& r) : real(r) {}
-    pos::LookUp lookUpCode(int code) override { return real.lookUpCode(code); }
+    pos::LookUp lookUpCode(int code) override {
+        ++codeLookUps;
+        return real.lookUpCode(code);
+    }
     pos::LookUp lookUpStock(int stockId) override { return real.lookUpStock(stockId); }
     pos::CardLookUp clientCard(const std::string& n) override {
         ++cardLookUps;
@@ -44,9 +48,13 @@ TEST_F(BillTest, SameCodeInOneAndInTwoKitchenOrders) {
     bill.orderNumber = 2; // sent, and rung again in the next kitchen order
     ring(12);
     EXPECT_EQ(bill.lines.size(), 2u);
+    const int lookUps = catalog.codeLookUps;
     bill.rebuildSummary();
+    EXPECT_EQ(catalog.codeLookUps, lookUps); // the bill holds what its codes said
     ASSERT_EQ(bill.summary.size(), 1u);
     EXPECT_EQ(bill.summary[0].quantity, dec("3"));
+    EXPECT_EQ(bill.summary[0].stockId, bill.lines[0].stockId);
+    EXPECT_EQ(bill.summary[0].name, bill.lines[0].name);
     EXPECT_EQ(bill.lineCount(), 2);
     EXPECT_EQ(bill.currentOrderCount(), 1);
 }

@@ -11,6 +11,7 @@
 #include "backoffice/base/core/OrvaneShell.h"
 #include "backoffice/base/ui/PrompterDialogs.h"
 #include "backoffice/shell/ui/TMainForm.h"
+#include "common/ProgramInfo.h"
 #include "components/QtTranslations.h"
 #include "components/SingleInstance.h"
 #include "components/StopSignals.h"
@@ -18,7 +19,28 @@
 
 namespace velmora::backoffice {
 
+namespace {
+
+constexpr const char* Help = R"(orvane - the back office of a Velmora restaurant
+
+Usage: orvane [--ini FILE]
+
+Options:
+  --ini FILE   the settings (orvane.ini): the firms, each with its DataPath and ReportPath, the fonts,
+               the printers and the preferences
+  --help       show this text
+  --version    show the version
+
+Without --ini, orvane.ini beside the program is read; an installed Orvane reads the user's
+~/.config/velmora/orvane.ini, copied from /etc/velmora/orvane.ini at the first start. One Orvane runs
+per settings file; a second start brings the first window forward. Choose the firm in the "Файл" menu
+and log in with a back-office user (velmora-db create makes ADMIN).
+)";
+
+} // namespace
+
 int runOrvane(int argc, char** argv) {
+    if (const auto answered = common::answerHelpOrVersion(argc, argv, "orvane", Help)) return *answered;
     db::Engine::blockStopSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velmora");
@@ -26,13 +48,15 @@ int runOrvane(int argc, char** argv) {
     // Numbers with a decimal point and dates with dots, whatever the desktop's language.
     QLocale::setDefault(QLocale::c());
     QCommandLineParser options;
-    options.addHelpOption();
     options.addOption({"ini", "Settings file (default: orvane.ini in the program's folder).", "path"});
     options.process(app);
     components::StopSignals stop; // SIGTERM, SIGINT and SIGHUP end Orvane as its exit does
 
     const QString folder = QApplication::applicationDirPath() + '/';
-    const QString iniPath = options.isSet("ini") ? options.value("ini") : folder + "orvane.ini";
+    const QString iniPath = options.isSet("ini")
+                                ? options.value("ini")
+                                : QString::fromStdString(common::defaultSettingsPath(
+                                      folder.toStdString(), "orvane.ini", common::systemSettingsFolder()));
     // One copy per settings file; a second start says so and brings the first forward.
     components::SingleInstance instance("velmora-orvane", iniPath);
     if (instance.anotherRuns()) return instance.refuseSecondStart("Orvane");
