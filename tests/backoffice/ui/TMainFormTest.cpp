@@ -20,8 +20,10 @@
 
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/documents/ui/TFrameBon.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
+#include "backoffice/documents/ui/TFrameSell.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "backoffice/shell/ui/TDlgAbout.h"
@@ -151,6 +153,14 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
         }
         if (r.module == 3) {
             EXPECT_NE(qobject_cast<documents::TFrameInInv*>(window.shownFrame()), nullptr);
+            continue;
+        }
+        if (r.module == 4) {
+            EXPECT_NE(qobject_cast<documents::TFrameSell*>(window.shownFrame()), nullptr);
+            continue;
+        }
+        if (r.module == 5) {
+            EXPECT_NE(qobject_cast<documents::TFrameBon*>(window.shownFrame()), nullptr);
             continue;
         }
         if (r.module == 17) { // the lines of the first menu in name order
