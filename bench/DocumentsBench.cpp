@@ -2,7 +2,9 @@
 // of the same 500 rows into TBL_INITEMS, each with its time and the pages the attachment wrote (MON$IO_STATS)
 // and the records it touched (MON$RECORD_STATS); then the delivery list over 100,000 deliveries opened
 // lazily, against reading every row first. Medians over several runs, each on a fresh database.
-// Run: scripts/bench documents [runs]
+// Then the bill list over a year of bills: first screen and footer sum of a day, a month and the year, beside
+// a bare count of the same rows.
+// Run: scripts/bench documents [runs] [bills]   ("bills": the bill list alone)
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -10,12 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "backoffice/documents/core/BillList.h"
 #include "backoffice/documents/core/DeliveryList.h"
 #include "backoffice/documents/core/DocumentStore.h"
 #include "backoffice/documents/core/StockCount.h"
 #include "components/QueryModel.h"
+#include "db/Schema.h"
 #include "db/Statement.h"
 #include "tests/support/TestDatabase.h"
 
@@ -149,11 +154,81 @@ void countsBench(int runs) {
                 median(typed), typed[typed.size() * 95 / 100], typed.back(), typed.size());
 }
 
+// ---- the register's bills ----
+
+constexpr int YearOfBills = 300000;
+
+// The bill list over a year of bills of four cash desks and two operators (and one user who is not a cash
+// user): the first screen and the footer sum of a day, a month and the whole year, each beside a bare
+// count of the same rows.
+void billListBench(int runs) {
+    test::TestDatabase file;
+    db::Database database = file.connect();
+    db::Transaction tr(database);
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE) values (1, 'КАСА1', 1)");
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE) values (2, 'КАСА2', 1)");
+    db::exec(tr, "insert into TBL_USERS (FLD_ID, FLD_SNAME, FLD_TYPE) values (3, 'СЕРВ', 2)");
+    const auto generated = measure(database, [&] {
+        db::exec(
+            tr,
+            "execute block (N integer = ?) as declare i integer = 1; declare m timestamp; begin "
+            "while (i <= N) do begin "
+            "m = dateadd(mod(:i, 86400) second to dateadd((:i * 365 / :N) day to timestamp '2026-01-01 "
+            "00:00:00')); "
+            "insert into TBL_BON (FLD_BON, FLD_CLEAR, FLD_DATA, FLD_TIME, FLD_ECR_NUM, FLD_USER, FLD_SUMA2, "
+            "FLD_ENTERED, FLD_INVOICE, FLD_FISCAL, FLD_TOTAL, FLD_DATETIME) values (:i, 1 + :i / 1000, "
+            "cast(:m as date), cast(:m as time), 1 + mod(:i, 4), 1 + mod(:i, 3), 12.5, 12.5, 0, 1, 12.5, "
+            ":m); "
+            "i = i + 1; end end",
+            YearOfBills);
+        tr.commitRetaining();
+    });
+    db::Schema::refreshStatistics(database);
+    std::printf("\nThe bill list over %d bills of one year (generated in %.1f s), median of %d runs\n",
+                YearOfBills, generated.ms / 1000, runs);
+    std::printf("%-44s %10s %10s %10s %10s\n", "", "first scr.", "footer", "bare count", "rows");
+    const std::vector<components::QueryModel::Column> columns = {
+        {"С", "STATUS_TEXT"}, {"Дата", "FLD_DATA"}, {"Час", "FLD_TIME"},     {"Каса", "FLD_ECR_NUM"},
+        {"Оп.", "FLD_SNAME"}, {"Бон", "FLD_BON"},   {"Сума", "FLD_TOTAL", 2}};
+    struct Range {
+        const char* what;
+        common::Timestamp from, to;
+    } ranges[] = {
+        {"one day", {{2026, 6, 15}, {0, 0, 0, 0}}, {{2026, 6, 15}, {23, 59, 59, 0}}},
+        {"one month", {{2026, 6, 1}, {0, 0, 0, 0}}, {{2026, 6, 30}, {23, 59, 59, 0}}},
+        {"the whole year", {{2026, 1, 1}, {0, 0, 0, 0}}, {{2026, 12, 31}, {23, 59, 59, 0}}},
+    };
+    for (const Range& range : ranges) {
+        const ListQuery q = billDocuments(range.from, range.to, {}, cashUsers(tr));
+        std::vector<double> first, footer, bare;
+        std::int64_t rows = 0;
+        for (int run = 0; run < runs; ++run) {
+            components::QueryModel model(tr, columns);
+            first.push_back(measure(database, [&] { model.setQuery(q.select, q.params); }).ms);
+            footer.push_back(measure(database, [&] { readSums(tr, q); }).ms);
+            bare.push_back(measure(database, [&] {
+                               rows =
+                                   db::query1(tr,
+                                              "select count(*) as N from TBL_BON where FLD_DATETIME >= ? and "
+                                              "FLD_DATETIME <= ?",
+                                              range.from, range.to)
+                                       .get<std::int64_t>("N");
+                           }).ms);
+        }
+        std::printf("%-44s %7.1f ms %7.1f ms %7.1f ms %10lld\n", range.what, median(first), median(footer),
+                    median(bare), static_cast<long long>(rows));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (argc > 2 && std::string(argv[2]) == "bills") {
+        billListBench(runs);
+        return 0;
+    }
 
     Column bare, post, annul, repost;
     for (int run = 0; run < runs; ++run) {
@@ -237,5 +312,6 @@ int main(int argc, char** argv) {
     std::printf("%-44s %9.1f ms\n", "footer sums", median(sums));
 
     countsBench(runs);
+    billListBench(runs);
     return 0;
 }

@@ -21,8 +21,7 @@ int runTool(const std::string& args, std::string* output = nullptr) {
     while (std::size_t n = fread(buf, 1, sizeof buf, p))
         out.append(buf, n);
     const int rc = pclose(p);
-    if (output)
-        *output = out;
+    if (output) *output = out;
     return WEXITSTATUS(rc);
 }
 
@@ -38,14 +37,17 @@ TEST(Schema, CreateAppliesEveryScriptAndUpgradeOnlyNewOnes) {
     // A later script arrives: upgrade applies it once.
     Schema::run(db, {"test", "create table TBL_LATER (FLD_ID integer)"});
     Transaction tr(db);
-    exec(tr, "delete from TBL_SCHEMA_LOG where FLD_FILE = ?", std::string(schemaScripts().back().name));
+    // A script taken for not applied runs again; the first one creates tables, which are there already (a
+    // later script may be one that can run twice).
+    const std::string again(schemaScripts().front().name);
+    exec(tr, "delete from TBL_SCHEMA_LOG where FLD_FILE = ?", again);
     tr.commit();
     EXPECT_EQ(Schema::pending(db).size(), 1u);
     EXPECT_THROW(Schema::upgrade(db), Error); // objects already there: the error names the script
     try {
         Schema::upgrade(db);
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(std::string(schemaScripts().back().name)), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(again), std::string::npos);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "backoffice/shell/ui/ModuleRegistry.h"
 
 #include "backoffice/base/core/Modules.h"
+#include "backoffice/documents/ui/TFrameBon.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/documents/ui/TFrameOrder.h"
 #include "backoffice/documents/ui/TFrameROrder.h"
 #include "backoffice/documents/ui/TFrameRev.h"
+#include "backoffice/documents/ui/TFramePayClient.h"
+#include "backoffice/documents/ui/TFramePayVendor.h"
+#include "backoffice/documents/ui/TFrameSell.h"
 #include "backoffice/masterdata/ui/NomenclatureFrame.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
@@ -32,11 +36,21 @@ const ModuleRegistry& orvaneModules() {
                 c.tr, c.prompter, {.userId = c.userId, .pluLength = c.settings.pluLength}, c.chooseStock));
             return frame;
         });
-        r.add(DeliveriesModule, [](const ModuleContext& c, QWidget* parent) {
-            return new documents::TFrameInRazp(c, parent);
+        r.add(DeliveriesModule,
+              [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInRazp(c, parent); });
+        r.add(DeliveryInvoicesModule,
+              [](const ModuleContext& c, QWidget* parent) { return new documents::TFrameInInv(c, parent); });
+        r.add(SalesModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameSell(c, {}, parent);
         });
-        r.add(DeliveryInvoicesModule, [](const ModuleContext& c, QWidget* parent) {
-            return new documents::TFrameInInv(c, parent);
+        r.add(BillsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFrameBon(c, {}, parent);
+        });
+        r.add(VendorPaymentsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFramePayVendor(c, parent);
+        });
+        r.add(ClientPaymentsModule, [](const ModuleContext& c, QWidget* parent) {
+            return new documents::TFramePayClient(c, parent);
         });
         r.add(CountsModule, [](const ModuleContext& c, QWidget* parent) {
             return new documents::TFrameRev(c, parent);

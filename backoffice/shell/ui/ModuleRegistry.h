@@ -26,6 +26,7 @@ private:
 };
 
 // Orvane's modules: the goods with the recipes (1), the deliveries (2) and delivery invoices (3), the
+// sales invoices (4), the register's bills (5), the payments to vendors (11) and from clients (12), the
 // nomenclature (10), the menus (17), the system (19).
 const ModuleRegistry& orvaneModules();
 

@@ -20,11 +20,13 @@
 
 #include "backoffice/base/core/Modules.h"
 #include "backoffice/base/core/NomenclaturePages.h"
+#include "backoffice/documents/ui/TFrameBon.h"
 #include "backoffice/documents/ui/TFrameInInv.h"
 #include "backoffice/documents/ui/TFrameInRazp.h"
 #include "backoffice/documents/ui/TFrameOrder.h"
 #include "backoffice/documents/ui/TFrameRev.h"
 #include "backoffice/documents/ui/TFrameROrder.h"
+#include "backoffice/documents/ui/TFrameSell.h"
 #include "backoffice/menus/ui/TFrameMenu.h"
 #include "backoffice/recipes/ui/TPageStokiRecipe.h"
 #include "backoffice/reports/ui/TFrameReport.h"
@@ -170,6 +172,14 @@ TEST_F(TMainFormTest, LogInThenEveryModuleOfTheMenusShowsAPageAndLogOut) {
                         qobject_cast<documents::TFrameOrder*>(window.shownFrame()) ||
                         qobject_cast<documents::TFrameROrder*>(window.shownFrame()))
                 << r.module;
+            continue;
+        }
+        if (r.module == 4) {
+            EXPECT_NE(qobject_cast<documents::TFrameSell*>(window.shownFrame()), nullptr);
+            continue;
+        }
+        if (r.module == 5) {
+            EXPECT_NE(qobject_cast<documents::TFrameBon*>(window.shownFrame()), nullptr);
             continue;
         }
         if (r.module == 17) { // the lines of the first menu in name order
